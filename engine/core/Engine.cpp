@@ -1,0 +1,327 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/Cloner.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Lifecycle.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+namespace {
+Engine* gCurrent = nullptr;
+}
+
+Engine::Engine() : previous(gCurrent) { gCurrent = this; }
+
+Engine::~Engine() {
+    UnloadActiveScene();
+    routines.StopAll();
+    RemoveAllSystems();
+    gCurrent = previous;
+}
+
+Engine* Engine::Current() { return gCurrent; }
+
+Engine& Engine::Instance() {
+    assert(gCurrent && "no Engine exists");
+    return *gCurrent;
+}
+
+void Engine::RemoveAllSystems() {
+    systemIndex.clear();
+    while (!systems.empty()) systems.pop_back();
+}
+
+void Engine::AddSceneToBuild(int buildIndex, std::string name, SceneBuilder builder) {
+    std::erase_if(sceneList, [&](const SceneEntry& e) { return e.buildIndex == buildIndex; });
+    sceneList.push_back({buildIndex, std::move(name), std::move(builder)});
+}
+
+bool Engine::HasScene(int buildIndex) const {
+    return std::any_of(sceneList.begin(), sceneList.end(), [&](const SceneEntry& e) { return e.buildIndex == buildIndex; });
+}
+
+void Engine::LoadScene(int buildIndex) {
+    if (!HasScene(buildIndex)) {
+        Log::Error("Scene with build index " + std::to_string(buildIndex) + " is not in the scene list");
+        return;
+    }
+    pendingSceneLoad = buildIndex;
+}
+
+void Engine::LoadSceneImmediately(int buildIndex) {
+    const auto it = std::find_if(sceneList.begin(), sceneList.end(),
+                                 [&](const SceneEntry& e) { return e.buildIndex == buildIndex; });
+    if (it == sceneList.end()) {
+        Log::Error("Scene with build index " + std::to_string(buildIndex) + " is not in the scene list");
+        return;
+    }
+    UnloadActiveScene();
+    auto scene = std::make_unique<Scene>(it->name, buildIndex);
+    it->builder(*scene);
+    StartScene(std::move(scene));
+}
+
+Scene& Engine::CreateEmptyScene(std::string name) {
+    UnloadActiveScene();
+    StartScene(std::make_unique<Scene>(std::move(name), -1));
+    return *activeScene;
+}
+
+std::unique_ptr<Scene> Engine::CreateTemplateScene(std::string name) {
+    return std::make_unique<Scene>(std::move(name), -1);
+}
+
+void Engine::StartScene(std::unique_ptr<Scene> scene) {
+    activeScene = std::move(scene);
+    activeScene->running = true;
+    updateListsDirty = true;
+    // Creation steps in hierarchy order, root by root; roots created meanwhile wait for their own.
+    const std::vector<GameObject*> roots = activeScene->RootObjects();
+    for (GameObject* root : roots) {
+        if (Object::IsAlive(root->Id())) Lifecycle::RunCreation(*root);
+    }
+    for (auto& s : systems) s->OnSceneLoaded(*activeScene);
+}
+
+void Engine::UnloadActiveScene() {
+    if (!activeScene) return;
+    for (auto& s : systems) s->OnSceneUnloading(*activeScene);
+    std::vector<GameObject*> nodes;
+    // Roots in reverse, each subtree children first: the reverse of the creation order.
+    while (!activeScene->roots.empty()) {
+        GameObject* root = activeScene->roots.back();
+        Lifecycle::EndSubtree(*root, nodes);
+        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+            GameObject* node = *it;
+            if (Transform* p = node->transform().Parent()) {
+                auto& siblings = p->children;
+                siblings.erase(std::find(siblings.begin(), siblings.end(), &node->transform()));
+            }
+            activeScene->Free(*node);
+        }
+    }
+    activeScene->running = false;
+    activeScene.reset();
+    startQueue.clear();
+    updateList.clear();
+    lateUpdateList.clear();
+    pendingObjectDestroys.clear();
+    pendingComponentDestroys.clear();
+    updateListsDirty = true;
+}
+
+GameObject& Engine::CreateObject(std::string name, Transform* parent) {
+    if (!activeScene) CreateEmptyScene();
+    return activeScene->CreateObject(std::move(name), parent);
+}
+
+GameObject& Engine::Instantiate(const GameObject& original, Transform* parent, bool instantiateInWorldSpace) {
+    if (!activeScene) CreateEmptyScene();
+    return Cloner::Clone(original, *activeScene, parent, instantiateInWorldSpace);
+}
+
+GameObject& Engine::Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                                Transform* parent) {
+    if (!activeScene) CreateEmptyScene();
+    const Cloner::Placement at{position, rotation};
+    return Cloner::Clone(original, *activeScene, parent, true, &at);
+}
+
+void Engine::Destroy(GameObject& object) {
+    if (object.destroyRequested) return;
+    object.destroyRequested = true;
+    pendingObjectDestroys.push_back(&object);
+}
+
+void Engine::Destroy(Component& component) {
+    if (&component == &component.gameObject().transform()) {
+        Destroy(component.gameObject());
+        return;
+    }
+    if (component.destroyRequested) return;
+    component.destroyRequested = true;
+    pendingComponentDestroys.push_back(&component);
+}
+
+void Engine::Tick(float rawDeltaTime) {
+    if (quit) return;
+    phase = FramePhase::Input;
+    for (auto& s : systems) s->ReadInput();
+
+    time.Advance(rawDeltaTime);
+
+    phase = FramePhase::Physics;
+    fixedAccumulator += time.deltaTime;
+    int steps = 0;
+    // A small tolerance keeps 0.02 s steps from drifting a frame late through float rounding.
+    while (fixedAccumulator + 1e-7 >= time.fixedDeltaTime && steps < maxFixedSteps) {
+        for (auto& s : systems) s->FixedStep(time.fixedDeltaTime);
+        fixedAccumulator -= time.fixedDeltaTime;
+        ++steps;
+    }
+    if (steps == maxFixedSteps && fixedAccumulator > time.fixedDeltaTime) fixedAccumulator = 0.0;
+
+    phase = FramePhase::Start;
+    RunStartStep();
+
+    phase = FramePhase::Update;
+    RunUpdateStep(false);
+
+    phase = FramePhase::Routines;
+    routines.ResumeTimed(time.frameCount, time.deltaTime);
+
+    phase = FramePhase::LateUpdate;
+    RunUpdateStep(true);
+    for (auto& s : systems) s->AfterUpdate();
+
+    phase = FramePhase::Render;
+    if (renderingEnabled) {
+        for (auto& s : systems) s->Render();
+    }
+
+    phase = FramePhase::EndOfFrame;
+    routines.ResumeEndOfFrame(time.frameCount);
+
+    phase = FramePhase::Cleanup;
+    RunCleanupStep();
+    phase = FramePhase::Idle;
+}
+
+void Engine::RunStartStep() {
+    // Components enabled by a Start join the same pass.
+    for (size_t i = 0; i < startQueue.size(); ++i) {
+        Component* c = startQueue[i];
+        c->startQueued = false;
+        if (c->enableCalled && !c->started && !c->destroyRequested) {
+            c->started = true;
+            updateListsDirty = true;
+            c->Start();
+        }
+    }
+    startQueue.clear();
+}
+
+void Engine::RebuildUpdateLists() {
+    updateList.clear();
+    lateUpdateList.clear();
+    if (activeScene) {
+        for (const auto& go : activeScene->objects) {
+            for (size_t i = 1; i < go->components.size(); ++i) {
+                Component* c = go->components[i].get();
+                if (!c->enableCalled || !c->started) continue;
+                if (!(c->stepsUnused & Component::kUpdateUnused)) updateList.push_back(c);
+                if (!(c->stepsUnused & Component::kLateUpdateUnused)) lateUpdateList.push_back(c);
+            }
+        }
+    }
+    const auto order = [](const Component* a, const Component* b) {
+        if (a->type->executionOrder != b->type->executionOrder)
+            return a->type->executionOrder < b->type->executionOrder;
+        return a->creationIndex < b->creationIndex;
+    };
+    std::sort(updateList.begin(), updateList.end(), order);
+    std::sort(lateUpdateList.begin(), lateUpdateList.end(), order);
+    updateListsDirty = false;
+}
+
+void Engine::RunUpdateStep(bool late) {
+    if (updateListsDirty) RebuildUpdateLists();
+    // The list stays as it is during the pass (changes only mark it dirty); components switched
+    // off during the pass are skipped, components switched on join from the next pass.
+    std::vector<Component*>& list = late ? lateUpdateList : updateList;
+    const uint8_t unusedFlag = late ? Component::kLateUpdateUnused : Component::kUpdateUnused;
+    for (Component* c : list) {
+        if (!c->enableCalled) continue;
+        if (late) {
+            c->LateUpdate();
+        } else {
+            c->Update();
+        }
+        if (c->stepsUnused & unusedFlag) updateListsDirty = true;
+    }
+}
+
+void Engine::RunCleanupStep() {
+    std::vector<GameObject*> nodes;
+    // Destroy steps may request more destroys: repeat until none is left.
+    for (int round = 0; round < 16 && (!pendingComponentDestroys.empty() || !pendingObjectDestroys.empty()); ++round) {
+        std::vector<Component*> comps;
+        comps.swap(pendingComponentDestroys);
+        for (Component* c : comps) {
+            GameObject& owner = c->gameObject();
+            if (owner.destroyRequested) continue;  // goes with its object
+            routines.StopAll(*c);
+            if (Lifecycle::Runs(owner)) {
+                if (c->enableCalled) {
+                    c->enableCalled = false;
+                    c->OnDisable();
+                }
+                if (c->awoken) c->OnDestroy();
+            }
+            std::erase(startQueue, c);
+            auto& list = owner.components;
+            list.erase(std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; }));
+            updateListsDirty = true;
+        }
+        std::vector<GameObject*> objects;
+        objects.swap(pendingObjectDestroys);
+        // Keep the roots only: an object whose ancestor also goes is freed with it.
+        std::vector<Ref<GameObject>> roots;
+        for (GameObject* go : objects) {
+            bool ancestorGoes = false;
+            for (Transform* p = go->transform().Parent(); p; p = p->Parent()) {
+                if (p->gameObject().destroyRequested &&
+                    std::find(objects.begin(), objects.end(), &p->gameObject()) != objects.end()) {
+                    ancestorGoes = true;
+                    break;
+                }
+            }
+            if (!ancestorGoes) roots.emplace_back(go);
+        }
+        for (const Ref<GameObject>& ref : roots) {
+            GameObject* root = ref.Get();
+            if (!root) continue;
+            Scene* scene = root->scene;
+            Lifecycle::EndSubtree(*root, nodes);
+            if (Transform* p = root->transform().Parent()) {
+                auto& siblings = p->children;
+                siblings.erase(std::find(siblings.begin(), siblings.end(), &root->transform()));
+                root->transform().parent = nullptr;
+            }
+            for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) scene->Free(**it);
+        }
+    }
+    if (pendingSceneLoad >= 0) {
+        const int index = pendingSceneLoad;
+        pendingSceneLoad = -1;
+        LoadSceneImmediately(index);
+    }
+}
+
+void Engine::Quit() {
+    if (quit) return;
+    quit = true;
+    if (activeScene) {
+        std::vector<Component*> all;
+        activeScene->ForEachObject([&](GameObject& go) {
+            for (size_t i = 1; i < go.components.size(); ++i) {
+                if (go.components[i]->awoken) all.push_back(go.components[i].get());
+            }
+        });
+        for (Component* c : all) c->OnApplicationQuit();
+    }
+    UnloadActiveScene();
+}
+
+void Engine::CallOnGUI() {
+    if (!activeScene) return;
+    activeScene->ForEachObject([](GameObject& go) {
+        if (!go.ActiveInHierarchy()) return;
+        for (size_t i = 1; i < go.components.size(); ++i) {
+            if (go.components[i]->enableCalled) go.components[i]->OnGUI();
+        }
+    });
+}

@@ -1,0 +1,21 @@
+#pragma once
+// A service the engine steps at fixed points of the frame (physics, navigation, rendering, input).
+// Systems are owned by the engine and found by type with Engine::GetSystem<T>().
+class Scene;
+
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    // Frame step 1: read devices or the scripted timeline.
+    virtual void ReadInput() {}
+    // Frame step 3, once per fixed step (Time::fixedDeltaTime seconds).
+    virtual void FixedStep(float /*stepSeconds*/) {}
+    // Frame step 7, after the components' LateUpdate.
+    virtual void AfterUpdate() {}
+    // Frame step 8, when the frame is drawn.
+    virtual void Render() {}
+    // Before a scene's objects end (scene change or quit).
+    virtual void OnSceneUnloading(Scene& /*scene*/) {}
+    // After a scene's creation steps ran.
+    virtual void OnSceneLoaded(Scene& /*scene*/) {}
+};

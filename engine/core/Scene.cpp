@@ -1,0 +1,61 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+
+Scene::Scene(std::string sceneName, int index) : name(std::move(sceneName)), buildIndex(index) {}
+
+Scene::~Scene() {
+    // Free children before parents so that no transform points at a freed parent.
+    while (!objects.empty()) {
+        objects.back()->components.clear();
+        objects.pop_back();
+    }
+}
+
+GameObject& Scene::CreateObject(std::string objectName, Transform* parent) {
+    objects.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(objectName))));
+    GameObject& go = *objects.back();
+    AddRoot(go);
+    if (parent) go.transform().SetParent(parent, false);
+    return go;
+}
+
+void Scene::AddRoot(GameObject& object) { roots.push_back(&object); }
+
+void Scene::RemoveRoot(GameObject& object) {
+    const auto it = std::find(roots.begin(), roots.end(), &object);
+    if (it != roots.end()) roots.erase(it);
+}
+
+size_t Scene::RootIndexOf(const GameObject& object) const {
+    const auto it = std::find(roots.begin(), roots.end(), &object);
+    return static_cast<size_t>(it - roots.begin());
+}
+
+void Scene::Free(GameObject& object) {
+    RemoveRoot(object);
+    const auto it = std::find_if(objects.begin(), objects.end(), [&](const auto& p) { return p.get() == &object; });
+    if (it != objects.end()) objects.erase(it);
+}
+
+GameObject* Scene::Find(std::string_view path) const {
+    const size_t slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    for (GameObject* root : roots) {
+        if (root->Name() != first) continue;
+        if (slash == std::string_view::npos) return root;
+        if (Transform* t = root->transform().Find(path.substr(slash + 1))) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+void Scene::ForEachObject(const std::function<void(GameObject&)>& fn) const {
+    for (GameObject* root : std::vector<GameObject*>(roots)) {
+        root->VisitHierarchy(true, [&](const GameObject& go) {
+            fn(const_cast<GameObject&>(go));
+            return true;
+        });
+    }
+}
