@@ -1,0 +1,45 @@
+#pragma once
+// Loaders of shared content (materials, meshes, textures, animator controllers, particle presets),
+// by asset type. A component's asset field names its asset by a reference string, usually a path
+// inside the content root ("materials/enemy_red.material.json"); each engine module registers a
+// loader for its asset types, and the loader may also accept built-in names of its own
+// ("builtin:box"). The content library caches what was loaded by (type, reference).
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Asset.h"
+
+class AssetLoadContext {
+public:
+    virtual ~AssetLoadContext() = default;
+    // The file whose field is being resolved, for messages.
+    virtual const std::string& File() const = 0;
+    // Records an error "<file>: <pointer>: <what>"; the load fails at the end.
+    virtual void Error(const std::string& pointer, const std::string& what) = 0;
+    // Reads a content file by its content-relative path; nullopt (with an error recorded) when it is
+    // missing or outside the content root.
+    virtual std::optional<std::string> ReadText(const std::string& path, const std::string& pointer) = 0;
+    virtual std::optional<nlohmann::json> ReadJson(const std::string& path, const std::string& pointer) = 0;
+    // The absolute path of a content file (checked to be inside the root), for loaders such as PNG.
+    virtual std::optional<std::string> ResolvePath(const std::string& path, const std::string& pointer) = 0;
+    // Another asset, e.g. a material's texture; cached like any other.
+    virtual std::shared_ptr<Asset> LoadAsset(std::type_index type, const std::string& reference,
+                                             const std::string& pointer) = 0;
+};
+
+class AssetLoaders {
+public:
+    // reference: the string in the content file; pointer: where it stands (for errors).
+    using Loader = std::function<std::shared_ptr<Asset>(const std::string& reference, const std::string& pointer,
+                                                        AssetLoadContext& context)>;
+    static void Register(std::type_index type, std::string kindName, Loader loader);
+    // The loader for a type, or nullptr.
+    static const Loader* Find(std::type_index type);
+    static std::string KindName(std::type_index type);
+};
