@@ -1,0 +1,62 @@
+#pragma once
+// Stored preferences: integer, float and text values by key, kept in memory and written to
+// <data dir>/prefs.json by Save(). The write is atomic (temporary file, flushed to disk, renamed):
+// a crash during a save leaves the old file or the new one, never a torn one. A file that cannot be
+// read is kept aside as prefs.json.unreadable-<n> with a warning, and play goes on from defaults.
+// A value stored with another type reads as the caller's default.
+//
+// The static readers use the current engine's PlayerPrefs system; without one they read defaults and
+// writes are dropped.
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+
+using PrefValue = std::variant<int, float, std::string>;
+
+class PlayerPrefs final : public EngineSystem {
+public:
+    // Loads dataDir/prefs.json (the directory is created on the first save).
+    explicit PlayerPrefs(std::string dataDir);
+
+    // $XDG_DATA_HOME/boomblade, else $HOME/.local/share/boomblade, else ./boomblade-data.
+    static std::string DefaultDataDir();
+    static PlayerPrefs* Get();
+
+    static int GetInt(std::string_view key, int defaultValue = 0);
+    static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+    static std::string GetString(std::string_view key, std::string_view defaultValue = "");
+    static void SetInt(std::string_view key, int value);
+    static void SetFloat(std::string_view key, float value);
+    static void SetString(std::string_view key, std::string_view value);
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+    // Writes the values to disk; false (with an error in the log) when that failed, and the file
+    // on disk is then what it was before.
+    static bool Save();
+
+    // Instance access, for tools and tests.
+    const std::map<std::string, PrefValue, std::less<>>& Values() const { return values; }
+    void Set(std::string_view key, PrefValue value);
+    bool Remove(std::string_view key);
+    bool Write();
+    const std::string& FilePath() const { return filePath; }
+    const std::string& DataDir() const { return dataDir; }
+    // Told of every change: (key, new value); a deleted key gives nullptr.
+    using Listener = std::function<void(const std::string& key, const PrefValue* value)>;
+    void AddListener(Listener listener) { listeners.push_back(std::move(listener)); }
+
+private:
+    void Load();
+    void Notify(const std::string& key, const PrefValue* value);
+
+    std::string dataDir;
+    std::string filePath;
+    std::map<std::string, PrefValue, std::less<>> values;
+    std::vector<Listener> listeners;
+};

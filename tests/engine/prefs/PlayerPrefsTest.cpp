@@ -1,0 +1,124 @@
+// Stored preferences survive a restart, never tear, and a damaged file is kept aside, not lost.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "engine/core/Core.h"
+#include "engine/prefs/PlayerPrefs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PlayerPrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("boomblade-prefs-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    // A fresh engine with prefs from dir, as a new run of the game would have.
+    std::unique_ptr<Engine> Run() {
+        auto e = std::make_unique<Engine>();
+        e->AddSystem(std::make_unique<PlayerPrefs>(dir.string()));
+        return e;
+    }
+    static std::string Read(const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    fs::path dir;
+};
+
+TEST_F(PlayerPrefsTest, ValuesSurviveARestartOnlyWhenSaved) {
+    {
+        auto e = Run();
+        EXPECT_EQ(PlayerPrefs::GetInt("LevelTemporary", 1), 1);
+        PlayerPrefs::SetInt("LevelTemporary", 4);
+        PlayerPrefs::SetFloat("Volume", 0.25f);
+        PlayerPrefs::SetString("ClosingTime", "2026-12-23 00:10");
+        EXPECT_TRUE(PlayerPrefs::HasKey("Volume"));
+        ASSERT_TRUE(PlayerPrefs::Save());
+        PlayerPrefs::SetInt("CoinsTemporary", 99);  // never saved
+    }
+    auto e = Run();
+    EXPECT_EQ(PlayerPrefs::GetInt("LevelTemporary"), 4);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("Volume"), 0.25f);
+    EXPECT_EQ(PlayerPrefs::GetString("ClosingTime"), "2026-12-23 00:10");
+    EXPECT_FALSE(PlayerPrefs::HasKey("CoinsTemporary"));
+    PlayerPrefs::DeleteKey("Volume");
+    EXPECT_FALSE(PlayerPrefs::HasKey("Volume"));
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("Volume", 1.0f), 1.0f);
+}
+
+TEST_F(PlayerPrefsTest, AValueOfAnotherTypeReadsAsTheDefault) {
+    auto e = Run();
+    PlayerPrefs::SetString("LevelTemporary", "three");
+    PlayerPrefs::SetFloat("Coins", 2.5f);
+    EXPECT_EQ(PlayerPrefs::GetInt("LevelTemporary", 7), 7);
+    EXPECT_EQ(PlayerPrefs::GetInt("Coins", 5), 5);
+    EXPECT_EQ(PlayerPrefs::GetString("Coins", "none"), "none");
+}
+
+TEST_F(PlayerPrefsTest, UnreadableFilesAreKeptAsideAndPlayGoesOnFromDefaults) {
+    const char* damaged[] = {"{\"LevelTemporary\": 3", "[1, 2]", "{\"LevelTemporary\": [3]}", "\x01\x02garbage"};
+    int n = 0;
+    for (const char* text : damaged) {
+        ++n;
+        fs::create_directories(dir);
+        { std::ofstream(dir / "prefs.json") << text; }
+        MemoryLogSink sink;
+        auto e = Run();
+        EXPECT_EQ(PlayerPrefs::GetInt("LevelTemporary", 1), 1) << text;
+        EXPECT_TRUE(sink.Contains(LogLevel::Warning, "prefs.json")) << text;
+        const fs::path aside = dir / ("prefs.json.unreadable-" + std::to_string(n));
+        ASSERT_TRUE(fs::exists(aside)) << "each damaged file is kept under its own name";
+        EXPECT_EQ(Read(aside), text);
+        EXPECT_FALSE(fs::exists(dir / "prefs.json"));
+    }
+}
+
+TEST_F(PlayerPrefsTest, AFailedSaveLeavesTheStoredFileAsItWas) {
+    {
+        auto e = Run();
+        PlayerPrefs::SetInt("LevelTemporary", 2);
+        ASSERT_TRUE(PlayerPrefs::Save());
+    }
+    const std::string before = Read(dir / "prefs.json");
+    // A directory where the temporary file must go makes the write fail half-way.
+    const fs::path tmp = dir / ("prefs.json.tmp-" + std::to_string(::getpid()));
+    fs::create_directories(tmp);
+    {
+        MemoryLogSink sink;
+        auto e = Run();
+        PlayerPrefs::SetInt("LevelTemporary", 3);
+        EXPECT_FALSE(PlayerPrefs::Save());
+        EXPECT_TRUE(sink.Contains(LogLevel::Error, "prefs.json"));
+    }
+    EXPECT_EQ(Read(dir / "prefs.json"), before);
+    fs::remove_all(tmp);
+    // A temporary file left by a crashed save does not disturb the next run.
+    { std::ofstream(dir / "prefs.json.tmp-1") << "{\"LevelTemporary\": 9"; }
+    auto e = Run();
+    EXPECT_EQ(PlayerPrefs::GetInt("LevelTemporary"), 2);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        EXPECT_NE(entry.path().filename(), "prefs.json.tmp-" + std::to_string(::getpid()));
+    }
+}
+
+TEST_F(PlayerPrefsTest, WithoutAPrefsSystemReadsGiveDefaultsAndWritesAreDropped) {
+    Engine e;
+    PlayerPrefs::SetInt("LevelTemporary", 5);
+    EXPECT_EQ(PlayerPrefs::GetInt("LevelTemporary", 1), 1);
+    EXPECT_FALSE(PlayerPrefs::Save());
+}
+
+}  // namespace
