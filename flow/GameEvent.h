@@ -1,0 +1,15 @@
+#pragma once
+// Events that travel on the bus. Delivery matches the exact run-time class.
+#include <string>
+
+#include "engine/core/Ref.h"
+
+class Transform;
+class Opponent;
+
+class GameEvent {
+public:
+    virtual ~GameEvent() = default;
+    // The run-time class name ("GameFinishedEvent"), for messages and traces.
+    std::string ClassName() const;
+};

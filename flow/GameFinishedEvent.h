@@ -1,0 +1,9 @@
+#pragma once
+#include "flow/GameEvent.h"
+
+// Play has ended, won or lost.
+class GameFinishedEvent final : public GameEvent {
+public:
+    explicit GameFinishedEvent(bool won) : hasWon(won) {}
+    bool hasWon;
+};

@@ -1,0 +1,33 @@
+#include "pools/UIPool.h"
+
+#include "engine/core/Engine.h"
+
+Ref<UIPool> UIPool::Instance;
+
+void UIPool::VisitFields(FieldVisitor& v) {
+    Component::VisitFields(v);
+    v.Field("itemsToPool", itemsToPool);
+}
+
+void UIPool::Awake() {
+    Instance = this;
+    ownTransform = &transform();
+    copies.Clear();
+    for (const UIObjectPoolItem& item : itemsToPool) {
+        for (int i = 0; i < item.amountToPool; ++i) CreateNewObject(item);
+    }
+}
+
+GameObject* UIPool::CreateNewObject(const UIObjectPoolItem& item) {
+    const GameObject* original = item.objectToPool.Get();
+    if (!original || !ownTransform) return nullptr;
+    return &copies.Adopt(Engine::Instance().Instantiate(*original, ownTransform.Get(), false));
+}
+
+GameObject* UIPool::GetPooledObject(std::string_view name) {
+    if (GameObject* free = copies.FindFree(name)) return free;
+    for (const UIObjectPoolItem& item : itemsToPool) {
+        if (item.shouldExpand && item.objectToPool && item.objectToPool->Name() == name) return CreateNewObject(item);
+    }
+    return nullptr;
+}

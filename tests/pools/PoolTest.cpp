@@ -1,0 +1,129 @@
+// Object pools: pre-creation, oldest-free-first reuse, expansion, the renaming rule and the UI pool.
+#include <gtest/gtest.h>
+
+#include "engine/core/Core.h"
+#include "pools/Pool.h"
+#include "pools/UIPool.h"
+
+namespace {
+
+class PoolTest : public ::testing::Test {
+protected:
+    PoolTest() {
+        engine.CreateEmptyScene();
+        bullet = &templates->CreateObject("Bullet");
+        missile = &templates->CreateObject("Missile");
+        odd = &templates->CreateObject("Odd(Clone)");
+    }
+    Pool& MakePool(std::vector<ObjectPoolItem> items) {
+        GameObject& go = engine.CreateObject("Pool");
+        go.SetActive(false);
+        auto* pool = go.AddComponent<Pool>();
+        pool->itemsToPool = std::move(items);
+        go.SetActive(true);  // start-up runs at creation, with the configured entries
+        return *pool;
+    }
+    Engine engine;
+    std::unique_ptr<Scene> templates = Engine::CreateTemplateScene("Templates");
+    GameObject* bullet;
+    GameObject* missile;
+    GameObject* odd;
+};
+
+TEST_F(PoolTest, StartUpCreatesInactiveCopiesInEntryOrderNamedAfterTheirTemplate) {
+    Pool& pool = MakePool({{bullet, 2, false}, {missile, 1, false}, {bullet, 1, false}});
+    EXPECT_EQ(Pool::Instance.Get(), &pool);
+    const PoolCopies& copies = pool.pooledObjects();
+    ASSERT_EQ(copies.Size(), 4u);
+    const char* names[] = {"Bullet", "Bullet", "Missile", "Bullet"};
+    for (size_t i = 0; i < copies.Size(); ++i) {
+        EXPECT_EQ(copies.At(i)->Name(), names[i]);
+        EXPECT_FALSE(copies.At(i)->ActiveSelf());
+        EXPECT_EQ(copies.At(i)->transform().Parent(), nullptr);
+    }
+}
+
+TEST_F(PoolTest, RequestsReuseTheOldestFreeCopyAndNeverAnActiveOne) {
+    Pool& pool = MakePool({{bullet, 3, false}});
+    GameObject* first = pool.GetPooledObject("Bullet");
+    EXPECT_EQ(pool.GetPooledObject("Bullet"), first) << "nothing was activated in between";
+    first->SetActive(true);
+    GameObject* second = pool.GetPooledObject("Bullet");
+    ASSERT_NE(second, first);
+    second->SetActive(true);
+    GameObject* third = pool.GetPooledObject("Bullet");
+    third->SetActive(true);
+    EXPECT_EQ(pool.GetPooledObject("Bullet"), nullptr) << "all in use and no expansion";
+
+    // Returning the newest and then the oldest: the oldest comes back first.
+    third->SetActive(false);
+    first->transform().SetPosition({4, 5, 6});
+    first->SetActive(false);
+    GameObject* again = pool.GetPooledObject("Bullet");
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(again->transform().Position(), glm::vec3(4, 5, 6)) << "the pool resets nothing";
+
+    // A copy inactive through its parent is free too.
+    GameObject& holder = engine.CreateObject("Holder");
+    second->transform().SetParent(&holder.transform());
+    holder.SetActive(false);
+    first->SetActive(true);
+    third->SetActive(true);
+    EXPECT_EQ(pool.GetPooledObject("Bullet"), second);
+}
+
+TEST_F(PoolTest, ExpansionFollowsTheFirstEntryThatAllowsIt) {
+    Pool& pool = MakePool({{bullet, 1, false}, {missile, 0, true}, {bullet, 0, true}});
+    EXPECT_EQ(pool.pooledObjects().Size(), 1u);
+    GameObject* m = pool.GetPooledObject("Missile");
+    ASSERT_NE(m, nullptr) << "an entry with no copies is created lazily";
+    EXPECT_FALSE(m->ActiveSelf());
+    m->SetActive(true);
+    pool.GetPooledObject("Bullet")->SetActive(true);
+    GameObject* extra = pool.GetPooledObject("Bullet");
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(pool.pooledObjects().Size(), 3u);
+    EXPECT_EQ(pool.pooledObjects().At(2), extra);
+    EXPECT_EQ(pool.GetPooledObject("Rocket"), nullptr) << "unknown tag: nothing, and no message";
+}
+
+TEST_F(PoolTest, TemplateNamesWithCloneNeverMatchTheirCopies) {
+    Pool& fixed = MakePool({{odd, 1, false}});
+    EXPECT_EQ(fixed.pooledObjects().At(0)->Name(), "Odd");
+    EXPECT_EQ(fixed.GetPooledObject("Odd(Clone)"), nullptr);
+
+    // With expansion every request makes a new copy, as no copy ever matches the tag.
+    Pool& growing = MakePool({{odd, 1, true}});
+    GameObject* a = growing.GetPooledObject("Odd(Clone)");
+    GameObject* b = growing.GetPooledObject("Odd(Clone)");
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(growing.pooledObjects().Size(), 3u);
+}
+
+TEST_F(PoolTest, UIPoolMakesChildrenWithLocalPlacementAndFreesAllWhenItsObjectIsOff) {
+    GameObject& marker = templates->CreateObject("PlusOne");
+    marker.transform().SetLocalPosition({0, 50, 0});
+    marker.transform().SetLocalScale(glm::vec3(0.5f));
+    GameObject& canvas = engine.CreateObject("Canvas");
+    canvas.transform().SetPosition({100, 100, 0});
+    GameObject& poolObject = engine.CreateObject("UIPool", &canvas.transform());
+    poolObject.SetActive(false);
+    auto* pool = poolObject.AddComponent<UIPool>();
+    pool->itemsToPool = {{&marker, 2, false}};
+    poolObject.SetActive(true);
+    EXPECT_EQ(UIPool::Instance.Get(), pool);
+
+    GameObject* a = pool->GetPooledObject("PlusOne");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->transform().Parent(), &poolObject.transform());
+    EXPECT_EQ(a->transform().LocalPosition(), glm::vec3(0, 50, 0));
+    EXPECT_EQ(a->transform().LocalScale(), glm::vec3(0.5f));
+    a->SetActive(true);
+    pool->GetPooledObject("PlusOne")->SetActive(true);
+    EXPECT_EQ(pool->GetPooledObject("PlusOne"), nullptr);
+    poolObject.SetActive(false);
+    EXPECT_EQ(pool->GetPooledObject("PlusOne"), a);
+}
+
+}  // namespace
