@@ -21,10 +21,12 @@ void BM_QueueAndDeliver(benchmark::State& state) {
     engine.CreateEmptyScene();
     auto* bus = engine.CreateObject("Bus").AddComponent<EventManager>();
     std::vector<Counter> counters(10);
-    for (Counter& c : counters) bus->AddListener(EventManager::EventDelegate<GameFinishedEvent>(&c, &Counter::OnFinished));
+    for (Counter& c : counters)
+        bus->AddListener(EventManager::EventDelegate<GameFinishedEvent>(&c, &Counter::OnFinished));
     const auto events = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        for (int i = 0; i < events; ++i) bus->QueueEvent(std::make_shared<GameFinishedEvent>(true));
+        for (int i = 0; i < events; ++i)
+            bus->QueueEvent(std::make_shared<GameFinishedEvent>(true));
         engine.Tick(1.0f / 60.0f);
     }
     state.SetItemsProcessed(state.iterations() * events);
@@ -37,9 +39,11 @@ void BM_TriggerEvent(benchmark::State& state) {
     engine.CreateEmptyScene();
     auto* bus = engine.CreateObject("Bus").AddComponent<EventManager>();
     std::vector<Counter> counters(static_cast<size_t>(state.range(0)));
-    for (Counter& c : counters) bus->AddListener(EventManager::EventDelegate<GameFinishedEvent>(&c, &Counter::OnFinished));
+    for (Counter& c : counters)
+        bus->AddListener(EventManager::EventDelegate<GameFinishedEvent>(&c, &Counter::OnFinished));
     const GameFinishedEvent e(true);
-    for (auto _ : state) bus->TriggerEvent(e);
+    for (auto _ : state)
+        bus->TriggerEvent(e);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_TriggerEvent)->Arg(1)->Arg(10);
@@ -51,8 +55,10 @@ void BM_EngineFrame(benchmark::State& state) {
     };
     Engine engine;
     engine.CreateEmptyScene();
-    for (int i = 0; i < state.range(0); ++i) engine.CreateObject("S").AddComponent<Spinner>();
-    for (auto _ : state) engine.Tick(1.0f / 60.0f);
+    for (int i = 0; i < state.range(0); ++i)
+        engine.CreateObject("S").AddComponent<Spinner>();
+    for (auto _ : state)
+        engine.Tick(1.0f / 60.0f);
     state.SetLabel(std::to_string(state.range(0)) + " updating components");
 }
 BENCHMARK(BM_EngineFrame)->Arg(100)->Arg(1000);

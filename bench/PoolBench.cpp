@@ -28,7 +28,8 @@ void BM_GetPooledObject(benchmark::State& state) {
     // Put the first half of each tag's copies in use, so requests scan past active ones.
     const int inUse = static_cast<int>(state.range(0));
     for (const std::string& tag : tags) {
-        for (int i = 0; i < inUse; ++i) pool->GetPooledObject(tag)->SetActive(true);
+        for (int i = 0; i < inUse; ++i)
+            pool->GetPooledObject(tag)->SetActive(true);
     }
     size_t i = 0;
     for (auto _ : state) {

@@ -29,11 +29,14 @@ EventManager* EventManager::Instance() {
         Scene* scene = engine ? engine->ActiveScene() : nullptr;
         if (scene) {
             scene->ForEachObject([](GameObject& go) {
-                if (s_Instance || !go.ActiveInHierarchy()) return;
-                if (auto* bus = go.GetComponent<EventManager>(); bus && bus->Enabled()) s_Instance = bus;
+                if (s_Instance || !go.ActiveInHierarchy())
+                    return;
+                if (auto* bus = go.GetComponent<EventManager>(); bus && bus->Enabled())
+                    s_Instance = bus;
             });
         }
-        if (!s_Instance) Log::Error("There needs to be one active EventManager script on a GameObject in your scene.");
+        if (!s_Instance)
+            Log::Error("There needs to be one active EventManager script on a GameObject in your scene.");
     }
     return s_Instance.Get();
 }
@@ -46,17 +49,21 @@ void EventManager::VisitFields(FieldVisitor& v) {
 
 void EventManager::TakeOut(std::type_index type, const Internal& handler) {
     const auto it = delegates.find(type);
-    if (it == delegates.end()) return;
+    if (it == delegates.end())
+        return;
     auto& list = it->second;
     // The last occurrence goes, as with a chained list.
     const auto pos = std::find(list.rbegin(), list.rend(), handler);
-    if (pos != list.rend()) list.erase(std::next(pos).base());
-    if (list.empty()) delegates.erase(it);
+    if (pos != list.rend())
+        list.erase(std::next(pos).base());
+    if (list.empty())
+        delegates.erase(it);
 }
 
 void EventManager::RemoveKey(std::type_index type, const ErasedKeyT& key) {
     const auto found = delegateLookup.find(key);
-    if (found == delegateLookup.end()) return;
+    if (found == delegateLookup.end())
+        return;
     TakeOut(type, found->second);
     onceLookups.erase(found->second.get());
     delegateLookup.erase(found);
@@ -75,17 +82,21 @@ void EventManager::TriggerEvent(const GameEvent& e) {
         Log::Warning("Event: " + e.ClassName() + " has no listeners");
         return;
     }
-    if (const auto& observer = DeliveryObserver()) observer(e);
+    if (const auto& observer = DeliveryObserver())
+        observer(e);
     // The handlers called are those registered when delivery began.
     const std::vector<Internal> handlers = it->second;
-    for (const Internal& h : handlers) (*h)(e);
+    for (const Internal& h : handlers)
+        (*h)(e);
 
     const auto after = delegates.find(type);
-    if (after == delegates.end()) return;
+    if (after == delegates.end())
+        return;
     const std::vector<Internal> members = after->second;
     for (const Internal& h : members) {
         const auto once = onceLookups.find(h.get());
-        if (once == onceLookups.end()) continue;
+        if (once == onceLookups.end())
+            continue;
         TakeOut(type, h);
         delegateLookup.erase(once->second);
         onceLookups.erase(once);
@@ -93,7 +104,8 @@ void EventManager::TriggerEvent(const GameEvent& e) {
 }
 
 bool EventManager::QueueEvent(std::shared_ptr<GameEvent> evt) {
-    if (!evt || !delegates.count(typeid(*evt))) return false;
+    if (!evt || !delegates.count(typeid(*evt)))
+        return false;
     m_eventQueue.push_back(std::move(evt));
     return true;
 }
@@ -102,11 +114,13 @@ void EventManager::Update() {
     float timer = 0.0f;
     const float frameTime = Time::DeltaTime();
     while (!m_eventQueue.empty()) {
-        if (LimitQueueProcesing && timer > QueueProcessTime) return;
+        if (LimitQueueProcesing && timer > QueueProcessTime)
+            return;
         const std::shared_ptr<GameEvent> evt = m_eventQueue.front();
         m_eventQueue.pop_front();
         TriggerEvent(*evt);
-        if (LimitQueueProcesing) timer += frameTime;
+        if (LimitQueueProcesing)
+            timer += frameTime;
     }
 }
 

@@ -28,7 +28,8 @@ public:
     public:
         template <class R>
         EventDelegate(R* receiver, void (R::*method)(const T&))
-            : key(MakeKey(receiver, method)), call([receiver, method](const T& e) { (receiver->*method)(e); }) {}
+            : key(MakeKey(receiver, method)),
+              call([receiver, method](const T& e) { (receiver->*method)(e); }) {}
         void operator()(const T& e) const { call(e); }
 
     private:
@@ -63,7 +64,8 @@ public:
     }
     template <class T>
     void AddListenerOnce(const EventDelegate<T>& del) {
-        if (Internal handler = AddDelegate<T>(del)) onceLookups.insert_or_assign(handler.get(), ErasedKey(del));
+        if (Internal handler = AddDelegate<T>(del))
+            onceLookups.insert_or_assign(handler.get(), ErasedKey(del));
     }
     template <class T>
     void RemoveListener(const EventDelegate<T>& del) {
@@ -96,9 +98,12 @@ private:
         const void* receiver;
         std::array<unsigned char, 2 * sizeof(void*)> method;
         bool operator<(const ErasedKeyT& o) const {
-            if (receiver != o.receiver) return receiver < o.receiver;
-            if (receiverType != o.receiverType) return receiverType < o.receiverType;
-            if (eventType != o.eventType) return eventType < o.eventType;
+            if (receiver != o.receiver)
+                return receiver < o.receiver;
+            if (receiverType != o.receiverType)
+                return receiverType < o.receiverType;
+            if (eventType != o.eventType)
+                return eventType < o.eventType;
             return std::memcmp(method.data(), o.method.data(), method.size()) < 0;
         }
     };
@@ -109,7 +114,8 @@ private:
     template <class T>
     Internal AddDelegate(const EventDelegate<T>& del) {
         const ErasedKeyT key = ErasedKey(del);
-        if (delegateLookup.count(key)) return nullptr;
+        if (delegateLookup.count(key))
+            return nullptr;
         auto call = del.call;
         Internal handler = std::make_shared<std::function<void(const GameEvent&)>>(
             [call](const GameEvent& e) { call(static_cast<const T&>(e)); });

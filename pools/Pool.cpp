@@ -13,21 +13,25 @@ void Pool::Awake() {
     Instance = this;
     copies.Clear();
     for (const ObjectPoolItem& item : itemsToPool) {
-        for (int i = 0; i < item.amountToPool; ++i) CreateNewObject(item);
+        for (int i = 0; i < item.amountToPool; ++i)
+            CreateNewObject(item);
     }
 }
 
 GameObject* Pool::CreateNewObject(const ObjectPoolItem& item) {
     const GameObject* original = item.objectToPool.Get();
-    if (!original) return nullptr;
+    if (!original)
+        return nullptr;
     // A top-level copy with the template's own position and rotation.
     return &copies.Adopt(Engine::Instance().Instantiate(*original));
 }
 
 GameObject* Pool::GetPooledObject(std::string_view name) {
-    if (GameObject* free = copies.FindFree(name)) return free;
+    if (GameObject* free = copies.FindFree(name))
+        return free;
     for (const ObjectPoolItem& item : itemsToPool) {
-        if (item.shouldExpand && item.objectToPool && item.objectToPool->Name() == name) return CreateNewObject(item);
+        if (item.shouldExpand && item.objectToPool && item.objectToPool->Name() == name)
+            return CreateNewObject(item);
     }
     return nullptr;
 }

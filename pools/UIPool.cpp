@@ -14,20 +14,24 @@ void UIPool::Awake() {
     ownTransform = &transform();
     copies.Clear();
     for (const UIObjectPoolItem& item : itemsToPool) {
-        for (int i = 0; i < item.amountToPool; ++i) CreateNewObject(item);
+        for (int i = 0; i < item.amountToPool; ++i)
+            CreateNewObject(item);
     }
 }
 
 GameObject* UIPool::CreateNewObject(const UIObjectPoolItem& item) {
     const GameObject* original = item.objectToPool.Get();
-    if (!original || !ownTransform) return nullptr;
+    if (!original || !ownTransform)
+        return nullptr;
     return &copies.Adopt(Engine::Instance().Instantiate(*original, ownTransform.Get(), false));
 }
 
 GameObject* UIPool::GetPooledObject(std::string_view name) {
-    if (GameObject* free = copies.FindFree(name)) return free;
+    if (GameObject* free = copies.FindFree(name))
+        return free;
     for (const UIObjectPoolItem& item : itemsToPool) {
-        if (item.shouldExpand && item.objectToPool && item.objectToPool->Name() == name) return CreateNewObject(item);
+        if (item.shouldExpand && item.objectToPool && item.objectToPool->Name() == name)
+            return CreateNewObject(item);
     }
     return nullptr;
 }

@@ -36,8 +36,8 @@ public:
 class AssetLoaders {
 public:
     // reference: the string in the content file; pointer: where it stands (for errors).
-    using Loader = std::function<std::shared_ptr<Asset>(const std::string& reference, const std::string& pointer,
-                                                        AssetLoadContext& context)>;
+    using Loader = std::function<std::shared_ptr<Asset>(
+        const std::string& reference, const std::string& pointer, AssetLoadContext& context)>;
     static void Register(std::type_index type, std::string kindName, Loader loader);
     // The loader for a type, or nullptr.
     static const Loader* Find(std::type_index type);

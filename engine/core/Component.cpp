@@ -6,17 +6,24 @@
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 
-Transform& Component::transform() const { return owner->transform(); }
+Transform& Component::transform() const {
+    return owner->transform();
+}
 
 void Component::SetEnabled(bool value) {
-    if (enabled == value) return;
+    if (enabled == value)
+        return;
     enabled = value;
     Lifecycle::OnEnabledChanged(*this);
 }
 
-bool Component::IsActiveAndEnabled() const { return enabled && owner->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return enabled && owner->ActiveInHierarchy();
+}
 
-void Component::VisitFields(FieldVisitor& visitor) { visitor.Field("enabled", enabled); }
+void Component::VisitFields(FieldVisitor& visitor) {
+    visitor.Field("enabled", enabled);
+}
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!owner->ActiveInHierarchy() || !Lifecycle::Runs(*owner)) {
@@ -28,9 +35,11 @@ RoutineHandle Component::StartRoutine(Routine routine) {
 }
 
 void Component::StopRoutine(RoutineHandle handle) {
-    if (Engine* e = Engine::Current()) e->Routines().Stop(handle);
+    if (Engine* e = Engine::Current())
+        e->Routines().Stop(handle);
 }
 
 void Component::StopAllRoutines() {
-    if (Engine* e = Engine::Current()) e->Routines().StopAll(*this);
+    if (Engine* e = Engine::Current())
+        e->Routines().StopAll(*this);
 }

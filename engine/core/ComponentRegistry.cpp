@@ -14,8 +14,10 @@ ComponentRegistry& ComponentRegistry::Global() {
 const ComponentType& ComponentRegistry::Add(std::type_index type, std::string name, int executionOrder,
                                             std::function<std::unique_ptr<Component>()> create) {
     auto& slot = byType[type];
-    if (!slot) slot = std::make_unique<ComponentType>();
-    if (!slot->name.empty()) byName.erase(slot->name);
+    if (!slot)
+        slot = std::make_unique<ComponentType>();
+    if (!slot->name.empty())
+        byName.erase(slot->name);
     slot->name = std::move(name);
     slot->executionOrder = executionOrder;
     slot->create = std::move(create);
@@ -36,7 +38,8 @@ const ComponentType* ComponentRegistry::Find(std::type_index type) const {
 
 std::vector<const ComponentType*> ComponentRegistry::All() const {
     std::vector<const ComponentType*> out;
-    for (const auto& [name, type] : byName) out.push_back(type);
+    for (const auto& [name, type] : byName)
+        out.push_back(type);
     return out;
 }
 

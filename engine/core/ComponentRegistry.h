@@ -27,12 +27,15 @@ public:
 
     template <class T>
     const ComponentType& Register(std::string name, int executionOrder = 0) {
-        return Add(typeid(T), std::move(name), executionOrder, [] { return std::unique_ptr<Component>(new T()); });
+        return Add(typeid(T), std::move(name), executionOrder,
+                   [] { return std::unique_ptr<Component>(new T()); });
     }
     template <class T>
     const ComponentType& TypeOf() {
-        if (const ComponentType* t = Find(typeid(T))) return *t;
-        return Add(typeid(T), DemangledName(typeid(T)), 0, [] { return std::unique_ptr<Component>(new T()); });
+        if (const ComponentType* t = Find(typeid(T)))
+            return *t;
+        return Add(typeid(T), DemangledName(typeid(T)), 0,
+                   [] { return std::unique_ptr<Component>(new T()); });
     }
     const ComponentType* Find(std::string_view name) const;
     const ComponentType* Find(std::type_index type) const;

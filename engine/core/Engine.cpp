@@ -13,7 +13,9 @@ namespace {
 Engine* gCurrent = nullptr;
 }
 
-Engine::Engine() : previous(gCurrent) { gCurrent = this; }
+Engine::Engine() : previous(gCurrent) {
+    gCurrent = this;
+}
 
 Engine::~Engine() {
     UnloadActiveScene();
@@ -22,7 +24,9 @@ Engine::~Engine() {
     gCurrent = previous;
 }
 
-Engine* Engine::Current() { return gCurrent; }
+Engine* Engine::Current() {
+    return gCurrent;
+}
 
 Engine& Engine::Instance() {
     assert(gCurrent && "no Engine exists");
@@ -31,7 +35,8 @@ Engine& Engine::Instance() {
 
 void Engine::RemoveAllSystems() {
     systemIndex.clear();
-    while (!systems.empty()) systems.pop_back();
+    while (!systems.empty())
+        systems.pop_back();
 }
 
 void Engine::AddSceneToBuild(int buildIndex, std::string name, SceneBuilder builder) {
@@ -40,7 +45,8 @@ void Engine::AddSceneToBuild(int buildIndex, std::string name, SceneBuilder buil
 }
 
 bool Engine::HasScene(int buildIndex) const {
-    return std::any_of(sceneList.begin(), sceneList.end(), [&](const SceneEntry& e) { return e.buildIndex == buildIndex; });
+    return std::any_of(sceneList.begin(), sceneList.end(),
+                       [&](const SceneEntry& e) { return e.buildIndex == buildIndex; });
 }
 
 void Engine::LoadScene(int buildIndex) {
@@ -81,14 +87,18 @@ void Engine::StartScene(std::unique_ptr<Scene> scene) {
     // Creation steps in hierarchy order, root by root; roots created meanwhile wait for their own.
     const std::vector<GameObject*> roots = activeScene->RootObjects();
     for (GameObject* root : roots) {
-        if (Object::IsAlive(root->Id())) Lifecycle::RunCreation(*root);
+        if (Object::IsAlive(root->Id()))
+            Lifecycle::RunCreation(*root);
     }
-    for (auto& s : systems) s->OnSceneLoaded(*activeScene);
+    for (auto& s : systems)
+        s->OnSceneLoaded(*activeScene);
 }
 
 void Engine::UnloadActiveScene() {
-    if (!activeScene) return;
-    for (auto& s : systems) s->OnSceneUnloading(*activeScene);
+    if (!activeScene)
+        return;
+    for (auto& s : systems)
+        s->OnSceneUnloading(*activeScene);
     std::vector<GameObject*> nodes;
     // Roots in reverse, each subtree children first: the reverse of the creation order.
     while (!activeScene->roots.empty()) {
@@ -114,24 +124,28 @@ void Engine::UnloadActiveScene() {
 }
 
 GameObject& Engine::CreateObject(std::string name, Transform* parent) {
-    if (!activeScene) CreateEmptyScene();
+    if (!activeScene)
+        CreateEmptyScene();
     return activeScene->CreateObject(std::move(name), parent);
 }
 
 GameObject& Engine::Instantiate(const GameObject& original, Transform* parent, bool instantiateInWorldSpace) {
-    if (!activeScene) CreateEmptyScene();
+    if (!activeScene)
+        CreateEmptyScene();
     return Cloner::Clone(original, *activeScene, parent, instantiateInWorldSpace);
 }
 
-GameObject& Engine::Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
-                                Transform* parent) {
-    if (!activeScene) CreateEmptyScene();
+GameObject& Engine::Instantiate(const GameObject& original, const glm::vec3& position,
+                                const glm::quat& rotation, Transform* parent) {
+    if (!activeScene)
+        CreateEmptyScene();
     const Cloner::Placement at{position, rotation};
     return Cloner::Clone(original, *activeScene, parent, true, &at);
 }
 
 void Engine::Destroy(GameObject& object) {
-    if (object.destroyRequested) return;
+    if (object.destroyRequested)
+        return;
     object.destroyRequested = true;
     pendingObjectDestroys.push_back(&object);
 }
@@ -141,15 +155,18 @@ void Engine::Destroy(Component& component) {
         Destroy(component.gameObject());
         return;
     }
-    if (component.destroyRequested) return;
+    if (component.destroyRequested)
+        return;
     component.destroyRequested = true;
     pendingComponentDestroys.push_back(&component);
 }
 
 void Engine::Tick(float rawDeltaTime) {
-    if (quit) return;
+    if (quit)
+        return;
     phase = FramePhase::Input;
-    for (auto& s : systems) s->ReadInput();
+    for (auto& s : systems)
+        s->ReadInput();
 
     time.Advance(rawDeltaTime);
 
@@ -158,11 +175,13 @@ void Engine::Tick(float rawDeltaTime) {
     int steps = 0;
     // A small tolerance keeps 0.02 s steps from drifting a frame late through float rounding.
     while (fixedAccumulator + 1e-7 >= time.fixedDeltaTime && steps < maxFixedSteps) {
-        for (auto& s : systems) s->FixedStep(time.fixedDeltaTime);
+        for (auto& s : systems)
+            s->FixedStep(time.fixedDeltaTime);
         fixedAccumulator -= time.fixedDeltaTime;
         ++steps;
     }
-    if (steps == maxFixedSteps && fixedAccumulator > time.fixedDeltaTime) fixedAccumulator = 0.0;
+    if (steps == maxFixedSteps && fixedAccumulator > time.fixedDeltaTime)
+        fixedAccumulator = 0.0;
 
     phase = FramePhase::Start;
     RunStartStep();
@@ -175,11 +194,13 @@ void Engine::Tick(float rawDeltaTime) {
 
     phase = FramePhase::LateUpdate;
     RunUpdateStep(true);
-    for (auto& s : systems) s->AfterUpdate();
+    for (auto& s : systems)
+        s->AfterUpdate();
 
     phase = FramePhase::Render;
     if (renderingEnabled) {
-        for (auto& s : systems) s->Render();
+        for (auto& s : systems)
+            s->Render();
     }
 
     phase = FramePhase::EndOfFrame;
@@ -211,9 +232,12 @@ void Engine::RebuildUpdateLists() {
         for (const auto& go : activeScene->objects) {
             for (size_t i = 1; i < go->components.size(); ++i) {
                 Component* c = go->components[i].get();
-                if (!c->enableCalled || !c->started) continue;
-                if (!(c->stepsUnused & Component::kUpdateUnused)) updateList.push_back(c);
-                if (!(c->stepsUnused & Component::kLateUpdateUnused)) lateUpdateList.push_back(c);
+                if (!c->enableCalled || !c->started)
+                    continue;
+                if (!(c->stepsUnused & Component::kUpdateUnused))
+                    updateList.push_back(c);
+                if (!(c->stepsUnused & Component::kLateUpdateUnused))
+                    lateUpdateList.push_back(c);
             }
         }
     }
@@ -228,38 +252,44 @@ void Engine::RebuildUpdateLists() {
 }
 
 void Engine::RunUpdateStep(bool late) {
-    if (updateListsDirty) RebuildUpdateLists();
+    if (updateListsDirty)
+        RebuildUpdateLists();
     // The list stays as it is during the pass (changes only mark it dirty); components switched
     // off during the pass are skipped, components switched on join from the next pass.
     std::vector<Component*>& list = late ? lateUpdateList : updateList;
     const uint8_t unusedFlag = late ? Component::kLateUpdateUnused : Component::kUpdateUnused;
     for (Component* c : list) {
-        if (!c->enableCalled) continue;
+        if (!c->enableCalled)
+            continue;
         if (late) {
             c->LateUpdate();
         } else {
             c->Update();
         }
-        if (c->stepsUnused & unusedFlag) updateListsDirty = true;
+        if (c->stepsUnused & unusedFlag)
+            updateListsDirty = true;
     }
 }
 
 void Engine::RunCleanupStep() {
     std::vector<GameObject*> nodes;
     // Destroy steps may request more destroys: repeat until none is left.
-    for (int round = 0; round < 16 && (!pendingComponentDestroys.empty() || !pendingObjectDestroys.empty()); ++round) {
+    for (int round = 0; round < 16 && (!pendingComponentDestroys.empty() || !pendingObjectDestroys.empty());
+         ++round) {
         std::vector<Component*> comps;
         comps.swap(pendingComponentDestroys);
         for (Component* c : comps) {
             GameObject& owner = c->gameObject();
-            if (owner.destroyRequested) continue;  // goes with its object
+            if (owner.destroyRequested)
+                continue;  // goes with its object
             routines.StopAll(*c);
             if (Lifecycle::Runs(owner)) {
                 if (c->enableCalled) {
                     c->enableCalled = false;
                     c->OnDisable();
                 }
-                if (c->awoken) c->OnDestroy();
+                if (c->awoken)
+                    c->OnDestroy();
             }
             std::erase(startQueue, c);
             auto& list = owner.components;
@@ -279,11 +309,13 @@ void Engine::RunCleanupStep() {
                     break;
                 }
             }
-            if (!ancestorGoes) roots.emplace_back(go);
+            if (!ancestorGoes)
+                roots.emplace_back(go);
         }
         for (const Ref<GameObject>& ref : roots) {
             GameObject* root = ref.Get();
-            if (!root) continue;
+            if (!root)
+                continue;
             Scene* scene = root->scene;
             Lifecycle::EndSubtree(*root, nodes);
             if (Transform* p = root->transform().Parent()) {
@@ -291,7 +323,8 @@ void Engine::RunCleanupStep() {
                 siblings.erase(std::find(siblings.begin(), siblings.end(), &root->transform()));
                 root->transform().parent = nullptr;
             }
-            for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) scene->Free(**it);
+            for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+                scene->Free(**it);
         }
     }
     if (pendingSceneLoad >= 0) {
@@ -302,26 +335,32 @@ void Engine::RunCleanupStep() {
 }
 
 void Engine::Quit() {
-    if (quit) return;
+    if (quit)
+        return;
     quit = true;
     if (activeScene) {
         std::vector<Component*> all;
         activeScene->ForEachObject([&](GameObject& go) {
             for (size_t i = 1; i < go.components.size(); ++i) {
-                if (go.components[i]->awoken) all.push_back(go.components[i].get());
+                if (go.components[i]->awoken)
+                    all.push_back(go.components[i].get());
             }
         });
-        for (Component* c : all) c->OnApplicationQuit();
+        for (Component* c : all)
+            c->OnApplicationQuit();
     }
     UnloadActiveScene();
 }
 
 void Engine::CallOnGUI() {
-    if (!activeScene) return;
+    if (!activeScene)
+        return;
     activeScene->ForEachObject([](GameObject& go) {
-        if (!go.ActiveInHierarchy()) return;
+        if (!go.ActiveInHierarchy())
+            return;
         for (size_t i = 1; i < go.components.size(); ++i) {
-            if (go.components[i]->enableCalled) go.components[i]->OnGUI();
+            if (go.components[i]->enableCalled)
+                go.components[i]->OnGUI();
         }
     });
 }

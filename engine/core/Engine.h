@@ -35,7 +35,18 @@ class GameObject;
 class Scene;
 class Transform;
 
-enum class FramePhase { Idle, Input, Physics, Start, Update, Routines, LateUpdate, Render, EndOfFrame, Cleanup };
+enum class FramePhase {
+    Idle,
+    Input,
+    Physics,
+    Start,
+    Update,
+    Routines,
+    LateUpdate,
+    Render,
+    EndOfFrame,
+    Cleanup
+};
 
 class Engine {
 public:
@@ -100,7 +111,8 @@ public:
     template <class T>
     T* GetSystem() const {
         for (const auto& [type, system] : systemIndex) {
-            if (type == typeid(T)) return static_cast<T*>(system);
+            if (type == typeid(T))
+                return static_cast<T*>(system);
         }
         return nullptr;
     }

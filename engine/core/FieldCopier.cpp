@@ -10,8 +10,8 @@ namespace {
 
 // A snapshot of one field: its value, or the values of its elements or members.
 struct FieldValue {
-    std::variant<std::monostate, bool, int, float, std::string, glm::vec2, glm::vec3, glm::vec4, glm::quat, Object*,
-                 std::shared_ptr<Asset>>
+    std::variant<std::monostate, bool, int, float, std::string, glm::vec2, glm::vec3, glm::vec4, glm::quat,
+                 Object*, std::shared_ptr<Asset>>
         value;
     std::vector<FieldValue> items;
 };
@@ -33,7 +33,8 @@ public:
     void VisitList(const char*, ListAccess& list) override {
         FieldValue f;
         Capture inner(f.items);
-        for (size_t i = 0; i < list.Size(); ++i) list.VisitElement(i, inner);
+        for (size_t i = 0; i < list.Size(); ++i)
+            list.VisitElement(i, inner);
         values.push_back(std::move(f));
     }
     void VisitStruct(const char*, StructAccess& s) override {
@@ -67,15 +68,18 @@ public:
     void VisitEnum(const char*, int& v, std::span<const char* const>) override { Take(v); }
     void VisitRef(const char*, RefAccess& r) override {
         Object* target = nullptr;
-        if (Take(target)) r.Set(target ? remap(target) : nullptr);
+        if (Take(target))
+            r.Set(target ? remap(target) : nullptr);
     }
     void VisitAsset(const char*, AssetAccess& a) override {
         std::shared_ptr<Asset> asset;
-        if (Take(asset)) a.Set(std::move(asset));
+        if (Take(asset))
+            a.Set(std::move(asset));
     }
     void VisitList(const char*, ListAccess& list) override {
         const FieldValue* f = Next();
-        if (!f) return;
+        if (!f)
+            return;
         list.Resize(f->items.size());
         for (size_t i = 0; i < f->items.size(); ++i) {
             const std::vector<FieldValue> one{f->items[i]};
@@ -85,7 +89,8 @@ public:
     }
     void VisitStruct(const char*, StructAccess& s) override {
         const FieldValue* f = Next();
-        if (!f) return;
+        if (!f)
+            return;
         Apply inner(f->items, remap);
         s.VisitFields(inner);
     }
@@ -95,7 +100,8 @@ private:
     template <class T>
     bool Take(T& out) {
         const FieldValue* f = Next();
-        if (!f) return false;
+        if (!f)
+            return false;
         if (const T* v = std::get_if<T>(&f->value)) {
             out = *v;
             return true;

@@ -56,7 +56,9 @@ public:
 };
 
 template <class T>
-concept HasVisitFields = requires(T& t, FieldVisitor& v) { t.VisitFields(v); };
+concept HasVisitFields = requires(T& t, FieldVisitor& v) {
+    t.VisitFields(v);
+};
 
 template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires(E e) {
@@ -98,7 +100,8 @@ public:
             return true;
         }
         T* typed = dynamic_cast<T*>(target);
-        if (!typed) return false;
+        if (!typed)
+            return false;
         ref = typed;
         return true;
     }
@@ -120,7 +123,8 @@ public:
             return true;
         }
         auto typed = std::dynamic_pointer_cast<A>(asset);
-        if (!typed) return false;
+        if (!typed)
+            return false;
         ptr = std::move(typed);
         return true;
     }

@@ -33,14 +33,17 @@ void GameObject::SetLayer(int value) {
     layer = value;
 }
 
-void GameObject::SetActive(bool value) { Lifecycle::SetActive(*this, value); }
+void GameObject::SetActive(bool value) {
+    Lifecycle::SetActive(*this, value);
+}
 
 Component* GameObject::AddComponent(const ComponentType& type) {
     if (!type.create) {
         Log::Error("Component type '" + type.name + "' cannot be created");
         return nullptr;
     }
-    if (type.type == typeid(Transform)) return transformComponent;
+    if (type.type == typeid(Transform))
+        return transformComponent;
     std::unique_ptr<Component> c = type.create();
     c->owner = this;
     c->type = &type;

@@ -43,14 +43,16 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components) {
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                return t;
         }
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components) {
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                out.push_back(t);
         }
     }
     // Searches this object and its descendants in hierarchy order (each node before its children,
@@ -74,7 +76,8 @@ public:
     template <class T>
     T* GetComponentInParent() const {
         for (Transform* t = transformComponent; t; t = t->Parent()) {
-            if (T* c = t->gameObject().GetComponent<T>()) return c;
+            if (T* c = t->gameObject().GetComponent<T>())
+                return c;
         }
         return nullptr;
     }
@@ -83,10 +86,13 @@ public:
     // Visits this object and its descendants in hierarchy order while fn returns true.
     template <class Fn>
     bool VisitHierarchy(bool includeInactive, Fn&& fn) const {
-        if (!includeInactive && !activeInHierarchy) return true;
-        if (!fn(*this)) return false;
+        if (!includeInactive && !activeInHierarchy)
+            return true;
+        if (!fn(*this))
+            return false;
         for (Transform* child : transformComponent->Children()) {
-            if (!child->gameObject().VisitHierarchy(includeInactive, fn)) return false;
+            if (!child->gameObject().VisitHierarchy(includeInactive, fn))
+                return false;
         }
         return true;
     }
@@ -118,7 +124,8 @@ bool FieldDetail::RefAccessT<T>::SetFromObject(GameObject& object) {
         return true;
     } else if constexpr (std::is_base_of_v<Component, T>) {
         T* c = object.GetComponent<T>();
-        if (!c) return false;
+        if (!c)
+            return false;
         ref = c;
         return true;
     } else {

@@ -11,13 +11,15 @@ bool Lifecycle::Runs(const GameObject& object) {
 }
 
 void Lifecycle::Awake(Component& c) {
-    if (c.awoken) return;
+    if (c.awoken)
+        return;
     c.awoken = true;
     c.Awake();
 }
 
 void Lifecycle::Enable(Component& c) {
-    if (c.enableCalled || c.destroyRequested) return;
+    if (c.enableCalled || c.destroyRequested)
+        return;
     c.enableCalled = true;
     Engine& engine = Engine::Instance();
     engine.updateListsDirty = true;
@@ -29,7 +31,8 @@ void Lifecycle::Enable(Component& c) {
 }
 
 void Lifecycle::Disable(Component& c) {
-    if (!c.enableCalled) return;
+    if (!c.enableCalled)
+        return;
     c.enableCalled = false;
     Engine::Instance().updateListsDirty = true;
     c.OnDisable();
@@ -37,14 +40,17 @@ void Lifecycle::Disable(Component& c) {
 
 void Lifecycle::OnComponentAdded(Component& c) {
     GameObject& go = c.gameObject();
-    if (!Runs(go) || !go.activeInHierarchy) return;
+    if (!Runs(go) || !go.activeInHierarchy)
+        return;
     Awake(c);
-    if (c.enabled && go.activeInHierarchy) Enable(c);
+    if (c.enabled && go.activeInHierarchy)
+        Enable(c);
 }
 
 void Lifecycle::OnEnabledChanged(Component& c) {
     GameObject& go = c.gameObject();
-    if (!Runs(go) || !go.activeInHierarchy || !c.awoken) return;
+    if (!Runs(go) || !go.activeInHierarchy || !c.awoken)
+        return;
     if (c.enabled) {
         Enable(c);
     } else {
@@ -54,10 +60,12 @@ void Lifecycle::OnEnabledChanged(Component& c) {
 
 void Lifecycle::CollectChanged(GameObject& node, bool parentActive, std::vector<GameObject*>& changed) {
     const bool now = parentActive && node.activeSelf;
-    if (now == node.activeInHierarchy) return;  // nothing below changes either
+    if (now == node.activeInHierarchy)
+        return;  // nothing below changes either
     node.activeInHierarchy = now;
     changed.push_back(&node);
-    for (Transform* child : node.transform().Children()) CollectChanged(child->gameObject(), now, changed);
+    for (Transform* child : node.transform().Children())
+        CollectChanged(child->gameObject(), now, changed);
 }
 
 void Lifecycle::RefreshActiveFlags(GameObject& root) {
@@ -68,7 +76,8 @@ void Lifecycle::RefreshActiveFlags(GameObject& root) {
 }
 
 void Lifecycle::SetActive(GameObject& go, bool value) {
-    if (go.activeSelf == value) return;
+    if (go.activeSelf == value)
+        return;
     go.activeSelf = value;
     ApplyActivation(go);
 }
@@ -78,26 +87,31 @@ void Lifecycle::ApplyActivation(GameObject& go) {
     const bool parentActive = parent ? parent->gameObject().activeInHierarchy : true;
     std::vector<GameObject*> changed;
     CollectChanged(go, parentActive, changed);
-    if (changed.empty() || !Runs(go)) return;
+    if (changed.empty() || !Runs(go))
+        return;
 
     if (go.activeInHierarchy) {
         for (GameObject* node : changed) {
             for (size_t i = 1; i < node->components.size(); ++i) {
-                if (!node->activeInHierarchy) break;  // switched off again by an earlier step
+                if (!node->activeInHierarchy)
+                    break;  // switched off again by an earlier step
                 Component& c = *node->components[i];
                 Awake(c);
-                if (c.enabled && node->activeInHierarchy) Enable(c);
+                if (c.enabled && node->activeInHierarchy)
+                    Enable(c);
             }
         }
     } else {
         Engine& engine = Engine::Instance();
         for (GameObject* node : changed) {
-            for (size_t i = 1; i < node->components.size(); ++i) engine.routines.StopAll(*node->components[i]);
+            for (size_t i = 1; i < node->components.size(); ++i)
+                engine.routines.StopAll(*node->components[i]);
         }
         for (auto it = changed.rbegin(); it != changed.rend(); ++it) {
             GameObject* node = *it;
             for (size_t i = node->components.size(); i-- > 1;) {
-                if (node->activeInHierarchy) break;  // switched on again by an earlier step
+                if (node->activeInHierarchy)
+                    break;  // switched on again by an earlier step
                 Disable(*node->components[i]);
             }
         }
@@ -110,15 +124,19 @@ void Lifecycle::RunCreation(GameObject& root) {
         nodes.push_back(const_cast<GameObject*>(&g));
         return true;
     });
-    for (GameObject* node : nodes) node->constructing = false;
+    for (GameObject* node : nodes)
+        node->constructing = false;
     RefreshActiveFlags(root);
-    if (!Runs(root)) return;
+    if (!Runs(root))
+        return;
     for (GameObject* node : nodes) {
         for (size_t i = 1; i < node->components.size(); ++i) {
-            if (!node->activeInHierarchy || node->destroyRequested) break;
+            if (!node->activeInHierarchy || node->destroyRequested)
+                break;
             Component& c = *node->components[i];
             Awake(c);
-            if (c.enabled && node->activeInHierarchy) Enable(c);
+            if (c.enabled && node->activeInHierarchy)
+                Enable(c);
         }
     }
 }
@@ -135,24 +153,28 @@ void Lifecycle::EndSubtree(GameObject& root, std::vector<GameObject*>& nodes) {
         node->destroyRequested = true;
         for (auto& c : node->components) {
             c->destroyRequested = true;
-            if (engine) engine->routines.StopAll(*c);
+            if (engine)
+                engine->routines.StopAll(*c);
         }
     }
     if (engine) {
         std::erase_if(engine->startQueue, [](Component* c) { return c->destroyRequested; });
         engine->updateListsDirty = true;
     }
-    if (!runs) return;
+    if (!runs)
+        return;
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         GameObject* node = *it;
-        for (size_t i = node->components.size(); i-- > 1;) Disable(*node->components[i]);
+        for (size_t i = node->components.size(); i-- > 1;)
+            Disable(*node->components[i]);
         node->activeInHierarchy = false;
     }
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         GameObject* node = *it;
         for (size_t i = node->components.size(); i-- > 1;) {
             Component& c = *node->components[i];
-            if (c.awoken) c.OnDestroy();
+            if (c.awoken)
+                c.OnDestroy();
         }
     }
 }

@@ -21,9 +21,11 @@ public:
         LogLevel level;
         std::string text;
     };
-    MemoryLogSink();  // adds itself
+    MemoryLogSink();            // adds itself
     ~MemoryLogSink() override;  // removes itself
-    void Write(LogLevel level, std::string_view text) override { lines.push_back({level, std::string(text)}); }
+    void Write(LogLevel level, std::string_view text) override {
+        lines.push_back({level, std::string(text)});
+    }
     bool Contains(LogLevel level, std::string_view fragment) const;
     std::vector<Line> lines;
 };

@@ -18,19 +18,32 @@ uint32_t Random::NextUInt() {
     return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
 }
 
-float Random::NextValue() { return static_cast<float>(NextUInt() >> 8) / static_cast<float>((1u << 24) - 1); }
+float Random::NextValue() {
+    return static_cast<float>(NextUInt() >> 8) / static_cast<float>((1u << 24) - 1);
+}
 
-float Random::NextRange(float min, float max) { return min + (max - min) * NextValue(); }
+float Random::NextRange(float min, float max) {
+    return min + (max - min) * NextValue();
+}
 
 int Random::NextRange(int min, int max) {
-    if (max <= min) return min;
+    if (max <= min)
+        return min;
     const auto span = static_cast<uint64_t>(static_cast<int64_t>(max) - min);
     // Lemire's multiply-shift maps 32 random bits onto the span without a modulo bias worth noting.
     const uint64_t scaled = (static_cast<uint64_t>(NextUInt()) * span) >> 32;
     return static_cast<int>(min + static_cast<int64_t>(scaled));
 }
 
-float Random::Value() { return Engine::Instance().GetRandom().NextValue(); }
-float Random::Range(float min, float max) { return Engine::Instance().GetRandom().NextRange(min, max); }
-int Random::Range(int min, int max) { return Engine::Instance().GetRandom().NextRange(min, max); }
-void Random::InitState(uint64_t seed) { Engine::Instance().GetRandom().Seed(seed); }
+float Random::Value() {
+    return Engine::Instance().GetRandom().NextValue();
+}
+float Random::Range(float min, float max) {
+    return Engine::Instance().GetRandom().NextRange(min, max);
+}
+int Random::Range(int min, int max) {
+    return Engine::Instance().GetRandom().NextRange(min, max);
+}
+void Random::InitState(uint64_t seed) {
+    Engine::Instance().GetRandom().Seed(seed);
+}

@@ -44,13 +44,15 @@ public:
     Routine(Routine&& other) noexcept : handle(std::exchange(other.handle, {})) {}
     Routine& operator=(Routine&& other) noexcept {
         if (this != &other) {
-            if (handle) handle.destroy();
+            if (handle)
+                handle.destroy();
             handle = std::exchange(other.handle, {});
         }
         return *this;
     }
     ~Routine() {
-        if (handle) handle.destroy();
+        if (handle)
+            handle.destroy();
     }
 
     bool Valid() const { return static_cast<bool>(handle); }
@@ -79,6 +81,12 @@ struct RoutineWaitAwaiter {
     void await_resume() const noexcept {}
 };
 
-inline RoutineWaitAwaiter WaitForSeconds(float seconds) { return {RoutineWait::Seconds, seconds}; }
-inline RoutineWaitAwaiter WaitForNextFrame() { return {RoutineWait::NextFrame, 0.0f}; }
-inline RoutineWaitAwaiter WaitForEndOfFrame() { return {RoutineWait::EndOfFrame, 0.0f}; }
+inline RoutineWaitAwaiter WaitForSeconds(float seconds) {
+    return {RoutineWait::Seconds, seconds};
+}
+inline RoutineWaitAwaiter WaitForNextFrame() {
+    return {RoutineWait::NextFrame, 0.0f};
+}
+inline RoutineWaitAwaiter WaitForEndOfFrame() {
+    return {RoutineWait::EndOfFrame, 0.0f};
+}

@@ -11,10 +11,13 @@
 // float rounding so that 60 frames of 1/60 s make exactly one second.
 static constexpr double kWaitTolerance = 1e-6;
 
-RoutineScheduler::~RoutineScheduler() { StopAll(); }
+RoutineScheduler::~RoutineScheduler() {
+    StopAll();
+}
 
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine, uint64_t frame) {
-    if (!routine.Valid()) return {};
+    if (!routine.Valid())
+        return {};
     auto state = std::make_unique<RoutineState>();
     state->id = nextId++;
     state->owner = &owner;
@@ -59,7 +62,8 @@ void RoutineScheduler::Resume(RoutineState& state, uint64_t frame) {
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
     for (auto& s : states) {
-        if (s->id == handle.id) s->stopped = true;
+        if (s->id == handle.id)
+            s->stopped = true;
     }
     Sweep();
 }
@@ -72,45 +76,54 @@ void RoutineScheduler::StopAll(const Component& owner) {
             any = true;
         }
     }
-    if (any) Sweep();
+    if (any)
+        Sweep();
 }
 
 void RoutineScheduler::StopAll() {
-    for (auto& s : states) s->stopped = true;
+    for (auto& s : states)
+        s->stopped = true;
     Sweep();
 }
 
 void RoutineScheduler::ResumeTimed(uint64_t frame, float deltaTime) {
     due.clear();
     for (auto& s : states) {
-        if (s->stopped || s->waitFrame >= frame) continue;
+        if (s->stopped || s->waitFrame >= frame)
+            continue;
         if (s->wait == RoutineWait::Seconds) {
             s->secondsLeft -= deltaTime;
-            if (s->secondsLeft <= kWaitTolerance) due.push_back(s.get());
+            if (s->secondsLeft <= kWaitTolerance)
+                due.push_back(s.get());
         } else if (s->wait == RoutineWait::NextFrame) {
             due.push_back(s.get());
         }
     }
     // Resuming may start routines (appended to states); the states in due stay where they are.
-    for (RoutineState* s : due) Resume(*s, frame);
+    for (RoutineState* s : due)
+        Resume(*s, frame);
     Sweep();
 }
 
 void RoutineScheduler::ResumeEndOfFrame(uint64_t frame) {
     due.clear();
     for (auto& s : states) {
-        if (!s->stopped && s->wait == RoutineWait::EndOfFrame) due.push_back(s.get());
+        if (!s->stopped && s->wait == RoutineWait::EndOfFrame)
+            due.push_back(s.get());
     }
-    for (RoutineState* s : due) Resume(*s, frame);
+    for (RoutineState* s : due)
+        Resume(*s, frame);
     Sweep();
 }
 
 size_t RoutineScheduler::Count() const {
-    return static_cast<size_t>(std::count_if(states.begin(), states.end(), [](const auto& s) { return !s->stopped; }));
+    return static_cast<size_t>(
+        std::count_if(states.begin(), states.end(), [](const auto& s) { return !s->stopped; }));
 }
 
 void RoutineScheduler::Sweep() {
-    if (depth > 0) return;  // a routine is running: its frame cannot be freed under it
+    if (depth > 0)
+        return;  // a routine is running: its frame cannot be freed under it
     for (auto& s : states) {
         if (s->stopped && !s->running && s->root) {
             // Destroying the outer frame destroys the nested routines it awaits.

@@ -13,7 +13,7 @@ public:
     uint64_t id = 0;
     Component* owner = nullptr;
     ObjectId ownerId;
-    Routine::Handle root;             // the outermost coroutine, owned here
+    Routine::Handle root;                 // the outermost coroutine, owned here
     std::coroutine_handle<> resumePoint;  // the innermost suspended coroutine
     RoutineWait wait = RoutineWait::None;
     double secondsLeft = 0.0;

@@ -18,15 +18,19 @@ GameObject& Scene::CreateObject(std::string objectName, Transform* parent) {
     objects.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(objectName))));
     GameObject& go = *objects.back();
     AddRoot(go);
-    if (parent) go.transform().SetParent(parent, false);
+    if (parent)
+        go.transform().SetParent(parent, false);
     return go;
 }
 
-void Scene::AddRoot(GameObject& object) { roots.push_back(&object); }
+void Scene::AddRoot(GameObject& object) {
+    roots.push_back(&object);
+}
 
 void Scene::RemoveRoot(GameObject& object) {
     const auto it = std::find(roots.begin(), roots.end(), &object);
-    if (it != roots.end()) roots.erase(it);
+    if (it != roots.end())
+        roots.erase(it);
 }
 
 size_t Scene::RootIndexOf(const GameObject& object) const {
@@ -36,17 +40,22 @@ size_t Scene::RootIndexOf(const GameObject& object) const {
 
 void Scene::Free(GameObject& object) {
     RemoveRoot(object);
-    const auto it = std::find_if(objects.begin(), objects.end(), [&](const auto& p) { return p.get() == &object; });
-    if (it != objects.end()) objects.erase(it);
+    const auto it =
+        std::find_if(objects.begin(), objects.end(), [&](const auto& p) { return p.get() == &object; });
+    if (it != objects.end())
+        objects.erase(it);
 }
 
 GameObject* Scene::Find(std::string_view path) const {
     const size_t slash = path.find('/');
     const std::string_view first = path.substr(0, slash);
     for (GameObject* root : roots) {
-        if (root->Name() != first) continue;
-        if (slash == std::string_view::npos) return root;
-        if (Transform* t = root->transform().Find(path.substr(slash + 1))) return &t->gameObject();
+        if (root->Name() != first)
+            continue;
+        if (slash == std::string_view::npos)
+            return root;
+        if (Transform* t = root->transform().Find(path.substr(slash + 1)))
+            return &t->gameObject();
     }
     return nullptr;
 }

@@ -12,10 +12,24 @@ void Time::Advance(float raw) {
     unscaledTime += unscaledDeltaTime;
 }
 
-float Time::DeltaTime() { return Engine::Instance().GetTime().deltaTime; }
-float Time::TimeScale() { return Engine::Instance().GetTime().timeScale; }
-void Time::SetTimeScale(float scale) { Engine::Instance().GetTime().timeScale = std::max(scale, 0.0f); }
-double Time::Now() { return Engine::Instance().GetTime().time; }
-uint64_t Time::FrameCount() { return Engine::Instance().GetTime().frameCount; }
-int Time::TargetFrameRate() { return Engine::Instance().GetTime().targetFrameRate; }
-void Time::SetTargetFrameRate(int fps) { Engine::Instance().GetTime().targetFrameRate = fps; }
+float Time::DeltaTime() {
+    return Engine::Instance().GetTime().deltaTime;
+}
+float Time::TimeScale() {
+    return Engine::Instance().GetTime().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    Engine::Instance().GetTime().timeScale = std::max(scale, 0.0f);
+}
+double Time::Now() {
+    return Engine::Instance().GetTime().time;
+}
+uint64_t Time::FrameCount() {
+    return Engine::Instance().GetTime().frameCount;
+}
+int Time::TargetFrameRate() {
+    return Engine::Instance().GetTime().targetFrameRate;
+}
+void Time::SetTargetFrameRate(int fps) {
+    Engine::Instance().GetTime().targetFrameRate = fps;
+}

@@ -8,8 +8,12 @@
 #include "engine/core/Scene.h"
 #include "engine/math/MathUtil.h"
 
-glm::vec3 Transform::LocalEulerAngles() const { return Math::QuatToEuler(localRotation); }
-void Transform::SetLocalEulerAngles(const glm::vec3& d) { localRotation = Math::EulerToQuat(d); }
+glm::vec3 Transform::LocalEulerAngles() const {
+    return Math::QuatToEuler(localRotation);
+}
+void Transform::SetLocalEulerAngles(const glm::vec3& d) {
+    localRotation = Math::EulerToQuat(d);
+}
 
 glm::vec3 Transform::Position() const {
     return parent ? glm::vec3(parent->LocalToWorldMatrix() * glm::vec4(localPosition, 1.0f)) : localPosition;
@@ -27,28 +31,45 @@ void Transform::SetRotation(const glm::quat& r) {
     localRotation = parent ? glm::normalize(glm::inverse(parent->Rotation()) * r) : glm::normalize(r);
 }
 
-glm::vec3 Transform::EulerAngles() const { return Math::QuatToEuler(Rotation()); }
-void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(Math::EulerToQuat(d)); }
+glm::vec3 Transform::EulerAngles() const {
+    return Math::QuatToEuler(Rotation());
+}
+void Transform::SetEulerAngles(const glm::vec3& d) {
+    SetRotation(Math::EulerToQuat(d));
+}
 
-glm::vec3 Transform::LossyScale() const { return parent ? parent->LossyScale() * localScale : localScale; }
+glm::vec3 Transform::LossyScale() const {
+    return parent ? parent->LossyScale() * localScale : localScale;
+}
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
     SetPosition(p);
     SetRotation(r);
 }
 
-glm::vec3 Transform::Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
-glm::vec3 Transform::Up() const { return Rotation() * glm::vec3(0, 1, 0); }
-glm::vec3 Transform::Right() const { return Rotation() * glm::vec3(1, 0, 0); }
-void Transform::SetForward(const glm::vec3& d) { SetRotation(Math::LookRotation(d)); }
+glm::vec3 Transform::Forward() const {
+    return Rotation() * glm::vec3(0, 0, 1);
+}
+glm::vec3 Transform::Up() const {
+    return Rotation() * glm::vec3(0, 1, 0);
+}
+glm::vec3 Transform::Right() const {
+    return Rotation() * glm::vec3(1, 0, 0);
+}
+void Transform::SetForward(const glm::vec3& d) {
+    SetRotation(Math::LookRotation(d));
+}
 
 void Transform::LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
     const glm::vec3 d = worldPoint - Position();
-    if (Math::ApproximatelyZero(d)) return;
+    if (Math::ApproximatelyZero(d))
+        return;
     SetRotation(Math::LookRotation(d, worldUp));
 }
 
-void Transform::LookAt(const Transform& target, const glm::vec3& worldUp) { LookAt(target.Position(), worldUp); }
+void Transform::LookAt(const Transform& target, const glm::vec3& worldUp) {
+    LookAt(target.Position(), worldUp);
+}
 
 void Transform::Rotate(const glm::vec3& euler, Space relativeTo) {
     const glm::quat q = Math::EulerToQuat(euler);
@@ -82,7 +103,9 @@ glm::mat4 Transform::LocalToWorldMatrix() const {
     return parent ? parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
 }
 
-glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+glm::mat4 Transform::WorldToLocalMatrix() const {
+    return glm::inverse(LocalToWorldMatrix());
+}
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
     return glm::vec3(LocalToWorldMatrix() * glm::vec4(p, 1.0f));
@@ -90,26 +113,31 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
     return glm::vec3(WorldToLocalMatrix() * glm::vec4(p, 1.0f));
 }
-glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return Rotation() * d; }
+glm::vec3 Transform::TransformDirection(const glm::vec3& d) const {
+    return Rotation() * d;
+}
 glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const {
     return glm::inverse(Rotation()) * d;
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
     for (const Transform* t = this; t; t = t->parent) {
-        if (t == &ancestor) return true;
+        if (t == &ancestor)
+            return true;
     }
     return false;
 }
 
 Transform& Transform::Root() {
     Transform* t = this;
-    while (t->parent) t = t->parent;
+    while (t->parent)
+        t = t->parent;
     return *t;
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
-    if (newParent == parent) return;
+    if (newParent == parent)
+        return;
     if (newParent && newParent->IsChildOf(*this)) {
         Log::Error("Cannot make '" + gameObject().Name() + "' a child of its own descendant");
         return;
@@ -143,7 +171,8 @@ Transform* Transform::Find(std::string_view path) const {
                 break;
             }
         }
-        if (!next) return nullptr;
+        if (!next)
+            return nullptr;
         node = next;
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     }
@@ -151,13 +180,15 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 size_t Transform::SiblingIndex() const {
-    if (!parent) return gameObject().GetScene() ? gameObject().GetScene()->RootIndexOf(gameObject()) : 0;
+    if (!parent)
+        return gameObject().GetScene() ? gameObject().GetScene()->RootIndexOf(gameObject()) : 0;
     const auto it = std::find(parent->children.begin(), parent->children.end(), this);
     return static_cast<size_t>(it - parent->children.begin());
 }
 
 void Transform::SetSiblingIndex(size_t index) {
-    if (!parent) return;
+    if (!parent)
+        return;
     auto& c = parent->children;
     c.erase(std::find(c.begin(), c.end(), this));
     c.insert(c.begin() + static_cast<std::ptrdiff_t>(std::min(index, c.size())), this);

@@ -12,9 +12,11 @@ Haptics* Haptics::Get() {
 }
 
 void Haptics::Play(HapticPattern pattern) {
-    if (Haptics* h = Get()) h->PlayOnDevices(pattern);
+    if (Haptics* h = Get())
+        h->PlayOnDevices(pattern);
 }
 
 void Haptics::PlayOnDevices(HapticPattern pattern) {
-    for (const auto& d : devices) d->Play(pattern);
+    for (const auto& d : devices)
+        d->Play(pattern);
 }

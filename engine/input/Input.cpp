@@ -11,20 +11,26 @@ Input* Input::Get() {
 
 float Input::GetAxis(std::string_view name) {
     const Input* in = Get();
-    if (!in) return 0.0f;
-    if (name == "Horizontal") return in->axes.x;
-    if (name == "Vertical") return in->axes.y;
+    if (!in)
+        return 0.0f;
+    if (name == "Horizontal")
+        return in->axes.x;
+    if (name == "Vertical")
+        return in->axes.y;
     return 0.0f;
 }
 
-void Input::AddSource(std::shared_ptr<InputSource> source) { sources.push_back(std::move(source)); }
+void Input::AddSource(std::shared_ptr<InputSource> source) {
+    sources.push_back(std::move(source));
+}
 
 void Input::RemoveSource(const InputSource* source) {
     std::erase_if(sources, [&](const auto& s) { return s.get() == source; });
 }
 
 void Input::ClaimPointer(int64_t pointerId) {
-    if (!IsPointerClaimed(pointerId)) claimedPointers.push_back(pointerId);
+    if (!IsPointerClaimed(pointerId))
+        claimedPointers.push_back(pointerId);
 }
 
 bool Input::IsPointerClaimed(int64_t pointerId) const {
@@ -39,7 +45,8 @@ void Input::ReadInput() {
     for (const auto& s : sources) {
         s->Poll(*this, now);
         const glm::vec2 a = glm::clamp(s->Axes(), glm::vec2(-1.0f), glm::vec2(1.0f));
-        if (glm::dot(a, a) > glm::dot(axes, axes)) axes = a;
+        if (glm::dot(a, a) > glm::dot(axes, axes))
+            axes = a;
     }
     pointerEvents.swap(queuedPointers);
     queuedPointers.clear();
@@ -47,6 +54,7 @@ void Input::ReadInput() {
     queuedPresses.clear();
     // A claim lasts while its pointer is down.
     for (const PointerEvent& e : pointerEvents) {
-        if (e.kind == PointerEvent::Kind::Up) std::erase(claimedPointers, e.pointerId);
+        if (e.kind == PointerEvent::Kind::Up)
+            std::erase(claimedPointers, e.pointerId);
     }
 }

@@ -12,7 +12,8 @@ ScriptedInput::ScriptedInput(std::vector<Event> timeline) : events(std::move(tim
     std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.t < b.t; });
 }
 
-std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, const std::string& file, std::string& error) {
+std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, const std::string& file,
+                                                  std::string& error) {
     using nlohmann::json;
     json doc;
     try {
@@ -32,12 +33,15 @@ std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, const
     for (size_t i = 0; i < list.size(); ++i) {
         const std::string at = "/events/" + std::to_string(i);
         const json& e = list[i];
-        if (!e.is_object()) return fail(at, "expected an object");
+        if (!e.is_object())
+            return fail(at, "expected an object");
         for (const auto& [key, value] : e.items()) {
-            if (key != "t" && key != "axes" && key != "press") return fail(at + "/" + key, "unknown key (t, axes or press)");
+            if (key != "t" && key != "axes" && key != "press")
+                return fail(at + "/" + key, "unknown key (t, axes or press)");
         }
         Event ev;
-        if (!e.contains("t") || !e["t"].is_number() || !std::isfinite(e["t"].get<double>()) || e["t"].get<double>() < 0)
+        if (!e.contains("t") || !e["t"].is_number() || !std::isfinite(e["t"].get<double>()) ||
+            e["t"].get<double>() < 0)
             return fail(at + "/t", "expected a time in seconds, 0 or more");
         ev.t = e["t"].get<double>();
         if (e.contains("axes")) {
@@ -54,7 +58,8 @@ std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, const
                 return fail(at + "/press", "expected the name of a button object");
             ev.press = e["press"].get<std::string>();
         }
-        if (!ev.axes && ev.press.empty()) return fail(at, "expected axes or press");
+        if (!ev.axes && ev.press.empty())
+            return fail(at, "expected axes or press");
         timeline.push_back(std::move(ev));
     }
     return ScriptedInput(std::move(timeline));
@@ -76,7 +81,9 @@ void ScriptedInput::Poll(Input& input, double time) {
     // frame that starts after sixty 1/60 s frames.
     while (next < events.size() && events[next].t <= time + 1e-9) {
         const Event& e = events[next++];
-        if (e.axes) current = *e.axes;
-        if (!e.press.empty()) input.QueueButtonPress(e.press);
+        if (e.axes)
+            current = *e.axes;
+        if (!e.press.empty())
+            input.QueueButtonPress(e.press);
     }
 }

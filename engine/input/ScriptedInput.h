@@ -1,6 +1,7 @@
 #pragma once
 // The input timeline of headless runs:
-//   {"events": [{"t": 0.0, "axes": [1, 0]}, {"t": 1.0, "axes": [0, 0]}, {"t": 6.0, "press": "ContinueButton"}]}
+//   {"events": [{"t": 0.0, "axes": [1, 0]}, {"t": 1.0, "axes": [0, 0]}, {"t": 6.0, "press":
+//   "ContinueButton"}]}
 // Axes hold until the next axes event. An event applies in the first frame that starts at or after
 // its time t (seconds of engine time). A press clicks the active UI button of that object name.
 #include <optional>
@@ -18,7 +19,8 @@ public:
     };
 
     // Parses a timeline; on failure returns nullopt and sets error to "<file>: <JSON pointer>: <what>".
-    static std::optional<ScriptedInput> Parse(const std::string& text, const std::string& fileName, std::string& error);
+    static std::optional<ScriptedInput> Parse(const std::string& text, const std::string& fileName,
+                                              std::string& error);
     static std::optional<ScriptedInput> Load(const std::string& path, std::string& error);
 
     ScriptedInput() = default;

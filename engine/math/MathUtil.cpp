@@ -15,8 +15,10 @@ glm::quat EulerToQuat(const glm::vec3& e) {
 
 static float Wrap360(float degrees) {
     float d = std::fmod(degrees, 360.0f);
-    if (d < 0) d += 360.0f;
-    if (d >= 360.0f - 1e-4f) d = 0.0f;
+    if (d < 0)
+        d += 360.0f;
+    if (d >= 360.0f - 1e-4f)
+        d = 0.0f;
     return d;
 }
 
@@ -40,7 +42,8 @@ glm::vec3 QuatToEuler(const glm::quat& q) {
 
 glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
     const float len = glm::length(forward);
-    if (len < kEpsilon) return glm::quat(1, 0, 0, 0);
+    if (len < kEpsilon)
+        return glm::quat(1, 0, 0, 0);
     const glm::vec3 z = forward / len;
     glm::vec3 x = glm::cross(up, z);
     if (glm::length(x) < kEpsilon) {
@@ -59,20 +62,23 @@ float Angle(const glm::quat& a, const glm::quat& b) {
 
 glm::quat RotateTowards(const glm::quat& from, const glm::quat& to, float maxDegrees) {
     const float angle = Angle(from, to);
-    if (angle == 0.0f) return to;
+    if (angle == 0.0f)
+        return to;
     const float t = std::min(1.0f, maxDegrees / angle);
     return glm::normalize(glm::slerp(from, to, t));
 }
 
 float MoveTowards(float current, float target, float maxDelta) {
-    if (std::abs(target - current) <= maxDelta) return target;
+    if (std::abs(target - current) <= maxDelta)
+        return target;
     return current + (target > current ? maxDelta : -maxDelta);
 }
 
 glm::vec3 MoveTowards(const glm::vec3& current, const glm::vec3& target, float maxDelta) {
     const glm::vec3 d = target - current;
     const float dist = glm::length(d);
-    if (dist <= maxDelta || dist == 0.0f) return target;
+    if (dist <= maxDelta || dist == 0.0f)
+        return target;
     return current + d / dist * maxDelta;
 }
 
@@ -98,8 +104,8 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
     return output;
 }
 
-glm::vec3 SmoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity,
-                     float smoothTime, float maxSpeed, float deltaTime) {
+glm::vec3 SmoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity, float smoothTime,
+                     float maxSpeed, float deltaTime) {
     smoothTime = std::max(0.0001f, smoothTime);
     const float omega = 2.0f / smoothTime;
     const float x = omega * deltaTime;
@@ -108,7 +114,8 @@ glm::vec3 SmoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec
     const glm::vec3 originalTo = target;
     const float maxChange = maxSpeed * smoothTime;
     const float len = glm::length(change);
-    if (len > maxChange && len > 0.0f) change = change / len * maxChange;
+    if (len > maxChange && len > 0.0f)
+        change = change / len * maxChange;
     const glm::vec3 moved = current - change;
     const glm::vec3 temp = (velocity + omega * change) * deltaTime;
     velocity = (velocity - omega * temp) * exp;
@@ -120,9 +127,15 @@ glm::vec3 SmoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec
     return output;
 }
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-glm::vec3 Lerp(const glm::vec3& a, const glm::vec3& b, float t) { return a + (b - a) * Clamp01(t); }
+float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+glm::vec3 Lerp(const glm::vec3& a, const glm::vec3& b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t) {
     return glm::normalize(glm::slerp(a, b, Clamp01(t)));
 }
@@ -130,14 +143,17 @@ glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t) {
 bool ApproximatelyZero(const glm::vec3& v) {
     return std::abs(v.x) < kEpsilon && std::abs(v.y) < kEpsilon && std::abs(v.z) < kEpsilon;
 }
-bool ApproximatelyZero(const glm::vec2& v) { return std::abs(v.x) < kEpsilon && std::abs(v.y) < kEpsilon; }
+bool ApproximatelyZero(const glm::vec2& v) {
+    return std::abs(v.x) < kEpsilon && std::abs(v.y) < kEpsilon;
+}
 bool Approximately(float a, float b) {
     return std::abs(b - a) < std::max(1e-6f * std::max(std::abs(a), std::abs(b)), 1e-6f * 8.0f);
 }
 
 float SignedAngle(const glm::vec3& from, const glm::vec3& to, const glm::vec3& axis) {
     const float lf = glm::length(from), lt = glm::length(to);
-    if (lf < kEpsilon || lt < kEpsilon) return 0.0f;
+    if (lf < kEpsilon || lt < kEpsilon)
+        return 0.0f;
     const glm::vec3 a = from / lf, b = to / lt;
     const float angle = std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f)) * kRad2Deg;
     return glm::dot(axis, glm::cross(a, b)) < 0.0f ? -angle : angle;

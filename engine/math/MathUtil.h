@@ -38,8 +38,8 @@ glm::vec3 MoveTowards(const glm::vec3& current, const glm::vec3& target, float m
 // maxSpeed caps the speed (infinity: no cap); deltaTime is the frame time in seconds.
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
                  float deltaTime);
-glm::vec3 SmoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity,
-                     float smoothTime, float maxSpeed, float deltaTime);
+glm::vec3 SmoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity, float smoothTime,
+                     float maxSpeed, float deltaTime);
 
 // Linear interpolation with t clamped to 0 … 1.
 float Lerp(float a, float b, float t);

@@ -25,7 +25,8 @@ bool WriteAll(int fd, const std::string& data) {
     while (done < data.size()) {
         const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         done += static_cast<size_t>(n);
@@ -43,15 +44,18 @@ void SyncDirectory(const std::string& dir) {
 
 }  // namespace
 
-PlayerPrefs::PlayerPrefs(std::string dir) : dataDir(std::move(dir)), filePath((fs::path(dataDir) / "prefs.json").string()) {
+PlayerPrefs::PlayerPrefs(std::string dir)
+    : dataDir(std::move(dir)), filePath((fs::path(dataDir) / "prefs.json").string()) {
     Load();
 }
 
 std::string PlayerPrefs::DefaultDataDir() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg && fs::path(xdg).is_absolute()) return (fs::path(xdg) / "boomblade").string();
+    if (xdg && *xdg && fs::path(xdg).is_absolute())
+        return (fs::path(xdg) / "boomblade").string();
     const char* home = std::getenv("HOME");
-    if (home && *home) return (fs::path(home) / ".local" / "share" / "boomblade").string();
+    if (home && *home)
+        return (fs::path(home) / ".local" / "share" / "boomblade").string();
     return "boomblade-data";
 }
 
@@ -62,7 +66,8 @@ PlayerPrefs* PlayerPrefs::Get() {
 
 void PlayerPrefs::Load() {
     std::error_code ec;
-    if (!fs::exists(filePath, ec)) return;
+    if (!fs::exists(filePath, ec))
+        return;
     std::ifstream in(filePath, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -70,7 +75,8 @@ void PlayerPrefs::Load() {
     std::map<std::string, PrefValue, std::less<>> loaded;
     try {
         const nlohmann::json doc = nlohmann::json::parse(ss.str());
-        if (!doc.is_object()) throw std::runtime_error("the top level is not an object");
+        if (!doc.is_object())
+            throw std::runtime_error("the top level is not an object");
         for (const auto& [key, v] : doc.items()) {
             if (v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX) {
                 loaded[key] = static_cast<int>(v.get<int64_t>());
@@ -93,10 +99,12 @@ void PlayerPrefs::Load() {
     std::string aside;
     for (int n = 1;; ++n) {
         aside = filePath + ".unreadable-" + std::to_string(n);
-        if (!fs::exists(aside, ec)) break;
+        if (!fs::exists(aside, ec))
+            break;
     }
     fs::rename(filePath, aside, ec);
-    Log::Warning(filePath + ": cannot be read (" + problem + "); kept as " + aside + ", starting from defaults");
+    Log::Warning(filePath + ": cannot be read (" + problem + "); kept as " + aside +
+                 ", starting from defaults");
 }
 
 bool PlayerPrefs::Write() {
@@ -121,7 +129,8 @@ bool PlayerPrefs::Write() {
     const int err = errno;
     ::close(fd);
     if (!ok || ::rename(tmp.c_str(), filePath.c_str()) != 0) {
-        Log::Error(filePath + ": saving failed (" + std::strerror(ok ? errno : err) + "); the stored file is unchanged");
+        Log::Error(filePath + ": saving failed (" + std::strerror(ok ? errno : err) +
+                   "); the stored file is unchanged");
         ::unlink(tmp.c_str());
         return false;
     }
@@ -130,19 +139,23 @@ bool PlayerPrefs::Write() {
 }
 
 void PlayerPrefs::Notify(const std::string& key, const PrefValue* value) {
-    for (const auto& l : listeners) l(key, value);
+    for (const auto& l : listeners)
+        l(key, value);
 }
 
 void PlayerPrefs::Set(std::string_view key, PrefValue value) {
     auto it = values.find(key);
-    if (it == values.end()) it = values.emplace(std::string(key), value).first;
-    else it->second = value;
+    if (it == values.end())
+        it = values.emplace(std::string(key), value).first;
+    else
+        it->second = value;
     Notify(it->first, &it->second);
 }
 
 bool PlayerPrefs::Remove(std::string_view key) {
     const auto it = values.find(key);
-    if (it == values.end()) return false;
+    if (it == values.end())
+        return false;
     const std::string k = it->first;
     values.erase(it);
     Notify(k, nullptr);
@@ -151,51 +164,63 @@ bool PlayerPrefs::Remove(std::string_view key) {
 
 int PlayerPrefs::GetInt(std::string_view key, int def) {
     const PlayerPrefs* p = Get();
-    if (!p) return def;
+    if (!p)
+        return def;
     const auto it = p->values.find(key);
-    if (it == p->values.end()) return def;
+    if (it == p->values.end())
+        return def;
     const int* v = std::get_if<int>(&it->second);
     return v ? *v : def;
 }
 
 float PlayerPrefs::GetFloat(std::string_view key, float def) {
     const PlayerPrefs* p = Get();
-    if (!p) return def;
+    if (!p)
+        return def;
     const auto it = p->values.find(key);
-    if (it == p->values.end()) return def;
+    if (it == p->values.end())
+        return def;
     const float* v = std::get_if<float>(&it->second);
     return v ? *v : def;
 }
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view def) {
     const PlayerPrefs* p = Get();
-    if (!p) return std::string(def);
+    if (!p)
+        return std::string(def);
     const auto it = p->values.find(key);
-    if (it == p->values.end()) return std::string(def);
+    if (it == p->values.end())
+        return std::string(def);
     const std::string* v = std::get_if<std::string>(&it->second);
     return v ? *v : std::string(def);
 }
 
 void PlayerPrefs::SetInt(std::string_view key, int value) {
-    if (PlayerPrefs* p = Get()) p->Set(key, value);
+    if (PlayerPrefs* p = Get())
+        p->Set(key, value);
 }
 void PlayerPrefs::SetFloat(std::string_view key, float value) {
-    if (PlayerPrefs* p = Get()) p->Set(key, value);
+    if (PlayerPrefs* p = Get())
+        p->Set(key, value);
 }
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
-    if (PlayerPrefs* p = Get()) p->Set(key, std::string(value));
+    if (PlayerPrefs* p = Get())
+        p->Set(key, std::string(value));
 }
 bool PlayerPrefs::HasKey(std::string_view key) {
     const PlayerPrefs* p = Get();
     return p && p->values.find(key) != p->values.end();
 }
 void PlayerPrefs::DeleteKey(std::string_view key) {
-    if (PlayerPrefs* p = Get()) p->Remove(key);
+    if (PlayerPrefs* p = Get())
+        p->Remove(key);
 }
 void PlayerPrefs::DeleteAll() {
     PlayerPrefs* p = Get();
-    if (!p) return;
-    while (!p->values.empty()) p->Remove(p->values.begin()->first);
+    if (!p)
+        return;
+    while (!p->values.empty())
+        p->Remove(p->values.begin()->first);
 }
 bool PlayerPrefs::Save() {
     PlayerPrefs* p = Get();

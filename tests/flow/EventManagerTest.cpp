@@ -32,7 +32,8 @@ class EventManagerTest : public ::testing::Test {
 protected:
     EventManagerTest() {
         RegisterFlowTypes();
-        engine.AddSceneToBuild(0, "Game", [](Scene& s) { s.CreateObject("Bus").AddComponent<EventManager>(); });
+        engine.AddSceneToBuild(0, "Game",
+                               [](Scene& s) { s.CreateObject("Bus").AddComponent<EventManager>(); });
         engine.LoadSceneImmediately(0);
         bus = EventManager::Instance();
         listener.bus = bus;
@@ -48,7 +49,8 @@ protected:
 TEST_F(EventManagerTest, AHandlerMadeTwiceIsRegisteredOnce) {
     bus->AddListener(started);
     bus->AddListener(EventManager::EventDelegate<GameStartedEvent>(&listener, &Listener::OnStarted));
-    EXPECT_TRUE(bus->HasListener(EventManager::EventDelegate<GameStartedEvent>(&listener, &Listener::OnStarted)));
+    EXPECT_TRUE(
+        bus->HasListener(EventManager::EventDelegate<GameStartedEvent>(&listener, &Listener::OnStarted)));
     bus->TriggerEvent(GameStartedEvent(nullptr));
     EXPECT_EQ(listener.got, Strings{"started"});
     bus->RemoveListener(started);
@@ -91,7 +93,8 @@ TEST_F(EventManagerTest, TheBoundSpreadsTheQueueOverFrames) {
         bus->AddListener(finished);
         bus->LimitQueueProcesing = true;
         bus->QueueProcessTime = c.processTime;
-        for (int i = 0; i < 3; ++i) bus->QueueEvent(std::make_shared<GameFinishedEvent>(true));
+        for (int i = 0; i < 3; ++i)
+            bus->QueueEvent(std::make_shared<GameFinishedEvent>(true));
         std::vector<size_t> seen;
         for (int f = 0; f < 3; ++f) {
             Frame();
@@ -102,7 +105,8 @@ TEST_F(EventManagerTest, TheBoundSpreadsTheQueueOverFrames) {
 }
 
 TEST_F(EventManagerTest, AnEventQueuedDuringThePassIsDeliveredInTheSamePass) {
-    bus->AddListener(EventManager::EventDelegate<GameStartedEvent>(&listener, &Listener::OnStartedQueueFinish));
+    bus->AddListener(
+        EventManager::EventDelegate<GameStartedEvent>(&listener, &Listener::OnStartedQueueFinish));
     bus->AddListener(finished);
     bus->QueueEvent(std::make_shared<GameStartedEvent>(nullptr));
     Frame();

@@ -25,7 +25,9 @@ struct Linker : Component {
     void Awake() override { ++awakeCount; }
 };
 
-bool Near(const glm::vec3& a, const glm::vec3& b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }
+bool Near(const glm::vec3& a, const glm::vec3& b) {
+    return glm::all(glm::epsilonEqual(a, b, 1e-4f));
+}
 
 class InstantiateTest : public ::testing::Test {
 protected:

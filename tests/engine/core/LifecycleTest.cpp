@@ -28,7 +28,8 @@ public:
 
 private:
     void Note(const char* step) {
-        if (gLog) gLog->push_back(tag + ":" + step);
+        if (gLog)
+            gLog->push_back(tag + ":" + step);
     }
 };
 
@@ -67,10 +68,12 @@ TEST_F(LifecycleTest, SceneLoadRunsCreationThenFirstFrameThenUpdates) {
     // Reload: old objects end (children first), new ones are created, Start waits for the next frame.
     engine.LoadScene(0);
     engine.Tick(1 / 60.f);
-    EXPECT_EQ(Take(), (Steps{"P:Update", "C:Update", "P:LateUpdate", "C:LateUpdate", "C:OnDisable", "P:OnDisable",
-                             "C:OnDestroy", "P:OnDestroy", "P:Awake", "P:OnEnable", "C:Awake", "C:OnEnable"}));
+    EXPECT_EQ(Take(),
+              (Steps{"P:Update", "C:Update", "P:LateUpdate", "C:LateUpdate", "C:OnDisable", "P:OnDisable",
+                     "C:OnDestroy", "P:OnDestroy", "P:Awake", "P:OnEnable", "C:Awake", "C:OnEnable"}));
     engine.Quit();
-    EXPECT_EQ(Take(), (Steps{"P:Quit", "C:Quit", "C:OnDisable", "P:OnDisable", "C:OnDestroy", "P:OnDestroy"}));
+    EXPECT_EQ(Take(),
+              (Steps{"P:Quit", "C:Quit", "C:OnDisable", "P:OnDisable", "C:OnDestroy", "P:OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, ActivationCascadesParentsFirstAndDeactivationChildrenFirst) {
@@ -140,8 +143,8 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndVisibleThroughRefs) 
     engine.Destroy(parent);
     EXPECT_TRUE(parentRef);  // still there until the end of the frame
     engine.Tick(1 / 60.f);
-    EXPECT_EQ(Take(), (Steps{"P:Update", "C:Update", "P:LateUpdate", "C:LateUpdate", "C:OnDisable", "P:OnDisable",
-                             "C:OnDestroy", "P:OnDestroy"}));
+    EXPECT_EQ(Take(), (Steps{"P:Update", "C:Update", "P:LateUpdate", "C:LateUpdate", "C:OnDisable",
+                             "P:OnDisable", "C:OnDestroy", "P:OnDestroy"}));
     EXPECT_FALSE(parentRef);
     EXPECT_FALSE(childRef);
     EXPECT_EQ(engine.ActiveScene()->ObjectCount(), 0u);
@@ -188,7 +191,8 @@ TEST_F(LifecycleTest, ComponentEnabledDuringUpdateJoinsFromTheNextFrame) {
     struct Enabler : Component {
         Component* other = nullptr;
         void Update() override {
-            if (other) other->SetEnabled(true);
+            if (other)
+                other->SetEnabled(true);
         }
     };
     GameObject& go = engine.CreateObject("Go");

@@ -56,7 +56,8 @@ protected:
         runner = go->AddComponent<Runner>();
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Tick(1.0f / 60.0f);
+        for (int i = 0; i < n; ++i)
+            engine.Tick(1.0f / 60.0f);
     }
     Engine engine;
     GameObject* go;
@@ -75,7 +76,8 @@ TEST_F(RoutineTest, WaitForSecondsResumesOnTheFirstFrameAtOrAfterTheWait) {
         auto* r = local.CreateObject("R").AddComponent<Runner>();
         r->StartRoutine(r->Seconds(c.seconds));
         ASSERT_EQ(r->log, std::vector<std::string>{"begin"}) << "the first step runs at once";
-        for (int f = 0; f < 70 && r->log.size() < 2; ++f) local.Tick(1.0f / 60.0f);
+        for (int f = 0; f < 70 && r->log.size() < 2; ++f)
+            local.Tick(1.0f / 60.0f);
         ASSERT_EQ(r->log.size(), 2u);
         EXPECT_EQ(r->frames[1], c.resumeFrame) << "wait of " << c.seconds << " s";
     }
@@ -107,7 +109,8 @@ TEST_F(RoutineTest, NestedRoutineRunsInPlace) {
     runner->StartRoutine(runner->Outer());
     EXPECT_EQ(runner->log, (std::vector<std::string>{"outer-begin", "inner-begin"}));
     Frames(1);
-    EXPECT_EQ(runner->log, (std::vector<std::string>{"outer-begin", "inner-begin", "inner-end", "outer-end"}));
+    EXPECT_EQ(runner->log,
+              (std::vector<std::string>{"outer-begin", "inner-begin", "inner-end", "outer-end"}));
     EXPECT_EQ(engine.Routines().Count(), 0u);
 }
 

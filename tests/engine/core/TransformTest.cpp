@@ -25,15 +25,16 @@ TEST_F(TransformTest, EulerConventionAndAxes) {
     };
     const Case cases[] = {
         {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-        {{0, 90, 0}, {1, 0, 0}, {0, 1, 0}},    // yaw turns forward to the right
-        {{90, 0, 0}, {0, -1, 0}, {0, 0, 1}},   // pitch looks down
-        {{0, 0, 90}, {0, 0, 1}, {-1, 0, 0}},   // roll
+        {{0, 90, 0}, {1, 0, 0}, {0, 1, 0}},   // yaw turns forward to the right
+        {{90, 0, 0}, {0, -1, 0}, {0, 0, 1}},  // pitch looks down
+        {{0, 0, 90}, {0, 0, 1}, {-1, 0, 0}},  // roll
         {{30, 45, 0}, {0.612372f, -0.5f, 0.612372f}, {0.353553f, 0.866025f, 0.353553f}},
     };
     GameObject& go = engine.CreateObject("Node");
     for (const Case& c : cases) {
         go.transform().SetEulerAngles(c.euler);
-        EXPECT_TRUE(Near(go.transform().Forward(), c.forward)) << c.euler.x << "," << c.euler.y << "," << c.euler.z;
+        EXPECT_TRUE(Near(go.transform().Forward(), c.forward))
+            << c.euler.x << "," << c.euler.y << "," << c.euler.z;
         EXPECT_TRUE(Near(go.transform().Up(), c.up)) << c.euler.x << "," << c.euler.y << "," << c.euler.z;
         EXPECT_TRUE(Near(Math::EulerToQuat(go.transform().EulerAngles()) * glm::vec3(0, 0, 1), c.forward))
             << "Euler angles read back describe the same rotation";

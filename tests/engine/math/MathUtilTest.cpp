@@ -11,7 +11,9 @@ namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-bool Near(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) { return glm::all(glm::epsilonEqual(a, b, eps)); }
+bool Near(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
+    return glm::all(glm::epsilonEqual(a, b, eps));
+}
 
 TEST(MathUtil, SmoothDampApproachesWithoutOvershootAndHonoursMaxSpeed) {
     float x = 0.0f, v = 0.0f;
@@ -26,7 +28,8 @@ TEST(MathUtil, SmoothDampApproachesWithoutOvershootAndHonoursMaxSpeed) {
 
     // Capped: at most maxSpeed units per second.
     glm::vec3 p(0.0f), vel(0.0f);
-    for (int i = 0; i < 60; ++i) p = Math::SmoothDamp(p, glm::vec3(100, 0, 0), vel, 0.1f, 5.0f, 1.0f / 60.0f);
+    for (int i = 0; i < 60; ++i)
+        p = Math::SmoothDamp(p, glm::vec3(100, 0, 0), vel, 0.1f, 5.0f, 1.0f / 60.0f);
     EXPECT_LE(p.x, 5.0f + 1e-3f);
     EXPECT_GT(p.x, 4.0f);
 }
@@ -51,7 +54,8 @@ TEST(MathUtil, LookRotationAndMoveTowards) {
 }
 
 TEST(MathUtil, EulerRoundTripAndZeroTests) {
-    for (const glm::vec3 e : {glm::vec3(10, 20, 30), glm::vec3(350, 0, 5), glm::vec3(0, 270, 0), glm::vec3(89, 45, 0)}) {
+    for (const glm::vec3 e :
+         {glm::vec3(10, 20, 30), glm::vec3(350, 0, 5), glm::vec3(0, 270, 0), glm::vec3(89, 45, 0)}) {
         const glm::vec3 back = Math::QuatToEuler(Math::EulerToQuat(e));
         EXPECT_NEAR(Math::Angle(Math::EulerToQuat(back), Math::EulerToQuat(e)), 0.0f, 0.05f);
         EXPECT_TRUE(Near(back, e, 0.05f)) << e.x << "," << e.y << "," << e.z;

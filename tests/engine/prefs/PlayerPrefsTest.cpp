@@ -68,7 +68,8 @@ TEST_F(PlayerPrefsTest, AValueOfAnotherTypeReadsAsTheDefault) {
 }
 
 TEST_F(PlayerPrefsTest, UnreadableFilesAreKeptAsideAndPlayGoesOnFromDefaults) {
-    const char* damaged[] = {"{\"LevelTemporary\": 3", "[1, 2]", "{\"LevelTemporary\": [3]}", "\x01\x02garbage"};
+    const char* damaged[] = {"{\"LevelTemporary\": 3", "[1, 2]", "{\"LevelTemporary\": [3]}",
+                             "\x01\x02garbage"};
     int n = 0;
     for (const char* text : damaged) {
         ++n;
