@@ -1,6 +1,9 @@
 // Event bus: queueing and the per-frame delivery pass.
 #include <benchmark/benchmark.h>
 
+#define BOOM_COUNT_ALLOCATIONS
+#include "bench/AllocationCounter.h"
+
 #include "engine/core/Core.h"
 #include "flow/EventManager.h"
 #include "flow/FlowTypes.h"
@@ -57,8 +60,14 @@ void BM_EngineFrame(benchmark::State& state) {
     engine.CreateEmptyScene();
     for (int i = 0; i < state.range(0); ++i)
         engine.CreateObject("S").AddComponent<Spinner>();
+    for (int i = 0; i < 10; ++i)
+        engine.Tick(1.0f / 60.0f);  // warm up: lists built, capacities reached
+    const size_t before = gAllocations.load();
     for (auto _ : state)
         engine.Tick(1.0f / 60.0f);
+    // A steady-state frame should allocate nothing.
+    state.counters["allocs/frame"] =
+        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
     state.SetLabel(std::to_string(state.range(0)) + " updating components");
 }
 BENCHMARK(BM_EngineFrame)->Arg(100)->Arg(1000);
