@@ -1,0 +1,280 @@
+#include "engine/content/FieldReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/content/AssetLoaders.h"
+#include "engine/content/ContentError.h"
+#include "engine/math/MathUtil.h"
+
+using nlohmann::json;
+
+namespace {
+
+bool IsFiniteNumber(const json& v) {
+    if (!v.is_number())
+        return false;
+    return !v.is_number_float() || std::isfinite(v.get<double>());
+}
+
+std::string Join(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) {
+        if (!out.empty())
+            out += ", ";
+        out += n;
+    }
+    return out.empty() ? "none" : out;
+}
+
+}  // namespace
+
+FieldReader::FieldReader(Pass p, const json& object, std::string pointer, std::string owner, Hooks& h,
+                         std::vector<std::string> ignoredKeys)
+    : pass(p), hooks(h) {
+    frames.push_back(Frame{&object, std::move(pointer), false, std::move(owner), {}, std::move(ignoredKeys)});
+}
+
+const json* FieldReader::Lookup(const char* name, std::string& pointer) {
+    Frame& f = frames.back();
+    if (f.element) {
+        pointer = f.pointer;
+        return f.json;
+    }
+    f.declared.emplace_back(name);
+    if (!f.json->is_object())
+        return nullptr;
+    const auto it = f.json->find(name);
+    if (it == f.json->end())
+        return nullptr;
+    pointer = f.pointer + "/" + JsonPointerToken(name);
+    return &*it;
+}
+
+void FieldReader::ReportUnknown(const Frame& f) {
+    if (f.element || !f.json->is_object())
+        return;
+    for (const auto& [key, value] : f.json->items()) {
+        if (std::find(f.declared.begin(), f.declared.end(), key) != f.declared.end())
+            continue;
+        if (std::find(f.ignored.begin(), f.ignored.end(), key) != f.ignored.end())
+            continue;
+        Error(f.pointer + "/" + JsonPointerToken(key),
+              "unknown field of " + f.owner + " (its fields: " + Join(f.declared) + ")");
+    }
+}
+
+void FieldReader::ReportUnknownKeys() {
+    if (pass == Pass::Values)
+        ReportUnknown(frames.front());
+}
+
+void FieldReader::Visit(const char* name, bool& value) {
+    std::string at;
+    const json* v = Lookup(name, at);
+    if (!v || pass != Pass::Values)
+        return;
+    if (!v->is_boolean())
+        return Error(at, "expected true or false");
+    value = v->get<bool>();
+}
+
+void FieldReader::Visit(const char* name, int& value) {
+    std::string at;
+    const json* v = Lookup(name, at);
+    if (!v || pass != Pass::Values)
+        return;
+    if (v->is_number_integer()) {
+        // Signed and unsigned JSON integers both arrive here; check the range in 64 bits.
+        const bool fits = v->is_number_unsigned()
+                              ? v->get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
+                              : (v->get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                 v->get<int64_t>() <= std::numeric_limits<int>::max());
+        if (!fits)
+            return Error(at, "expected a 32-bit integer, the value is out of range");
+        value = static_cast<int>(v->get<int64_t>());
+        return;
+    }
+    Error(at, "expected an integer");
+}
+
+void FieldReader::Visit(const char* name, float& value) {
+    std::string at;
+    const json* v = Lookup(name, at);
+    if (!v || pass != Pass::Values)
+        return;
+    if (!IsFiniteNumber(*v))
+        return Error(at, "expected a number");
+    const double d = v->get<double>();
+    if (std::abs(d) > std::numeric_limits<float>::max())
+        return Error(at, "expected a number in float range");
+    value = static_cast<float>(d);
+}
+
+void FieldReader::Visit(const char* name, std::string& value) {
+    std::string at;
+    const json* v = Lookup(name, at);
+    if (!v || pass != Pass::Values)
+        return;
+    if (!v->is_string())
+        return Error(at, "expected a string");
+    value = v->get<std::string>();
+}
+
+template <int N, class V>
+void FieldReader::ReadVector(const char* name, V& value) {
+    std::string at;
+    const json* v = Lookup(name, at);
+    if (!v || pass != Pass::Values)
+        return;
+    static const char* const kShapes[] = {"", "", "[x, y]", "[x, y, z]", "[x, y, z, w]"};
+    if (!v->is_array() || v->size() != N ||
+        !std::all_of(v->begin(), v->end(), [](const json& e) { return IsFiniteNumber(e); }))
+        return Error(at, std::string("expected an array of ") + std::to_string(N) + " numbers " + kShapes[N]);
+    V out;
+    for (int i = 0; i < N; ++i)
+        out[i] = static_cast<float>((*v)[static_cast<size_t>(i)].get<double>());
+    value = out;
+}
+
+void FieldReader::Visit(const char* name, glm::vec2& value) {
+    ReadVector<2>(name, value);
+}
+void FieldReader::Visit(const char* name, glm::vec3& value) {
+    ReadVector<3>(name, value);
+}
+void FieldReader::Visit(const char* name, glm::vec4& value) {
+    ReadVector<4>(name, value);
+}
+
+void FieldReader::Visit(const char* name, glm::quat& value) {
+    std::string at;
+    const json* v = Lookup(name, at);
+    if (!v || pass != Pass::Values)
+        return;
+    if (!v->is_array() || v->size() != 3 ||
+        !std::all_of(v->begin(), v->end(), [](const json& e) { return IsFiniteNumber(e); }))
+        return Error(at, "expected Euler angles in degrees [x, y, z]");
+    value = Math::EulerToQuat(glm::vec3((*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>()));
+}
+
+void FieldReader::VisitEnum(const char* name, int& value, std::span<const char* const> names) {
+    std::string at;
+    const json* v = Lookup(name, at);
+    if (!v || pass != Pass::Values)
+        return;
+    if (v->is_string()) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (v->get<std::string>() == names[i]) {
+                value = static_cast<int>(i);
+                return;
+            }
+        }
+    }
+    std::vector<std::string> all(names.begin(), names.end());
+    Error(at, "expected one of: " + Join(all));
+}
+
+std::string FieldReader::CheckReferenceShape(const json& v) {
+    static const std::string kExpected =
+        "expected null, {\"ref\": \"Object/Path\"}, {\"ref\": \"Object/Path\", \"component\": \"Type\"} or "
+        "{\"template\": \"file.prefab.json\"}";
+    if (v.is_null())
+        return {};
+    if (!v.is_object())
+        return kExpected;
+    if (v.contains("ref")) {
+        if (!v["ref"].is_string() || v["ref"].get<std::string>().empty())
+            return kExpected;
+        for (const auto& [key, value] : v.items()) {
+            if (key == "ref")
+                continue;
+            if (key == "component" && value.is_string())
+                continue;
+            return kExpected;
+        }
+        return {};
+    }
+    if (v.contains("template")) {
+        if (v.size() != 1 || !v["template"].is_string())
+            return kExpected;
+        return {};
+    }
+    return kExpected;
+}
+
+void FieldReader::VisitRef(const char* name, RefAccess& ref) {
+    std::string at;
+    const json* v = Lookup(name, at);
+    if (!v)
+        return;
+    if (pass == Pass::Values) {
+        const std::string what = CheckReferenceShape(*v);
+        if (!what.empty())
+            Error(at, what);
+        return;
+    }
+    if (CheckReferenceShape(*v).empty())
+        hooks.resolveRef(*v, at, ref);
+}
+
+void FieldReader::VisitAsset(const char* name, AssetAccess& asset) {
+    std::string at;
+    const json* v = Lookup(name, at);
+    if (!v || pass != Pass::Values)
+        return;
+    const std::string kind = AssetLoaders::KindName(asset.AssetType());
+    if (v->is_null()) {
+        asset.Set(nullptr);
+        return;
+    }
+    if (!v->is_string() || v->get<std::string>().empty())
+        return Error(at, "expected the reference of a " + kind + " (a string) or null");
+    std::shared_ptr<Asset> loaded = hooks.loadAsset(asset.AssetType(), v->get<std::string>(), at);
+    if (!loaded)
+        return;  // the loader said why
+    if (!asset.Set(std::move(loaded)))
+        Error(at, "expected a " + kind + ", the reference names another kind of asset");
+}
+
+void FieldReader::VisitList(const char* name, ListAccess& list) {
+    std::string at;
+    const json* v = Lookup(name, at);
+    if (!v)
+        return;
+    if (!v->is_array()) {
+        if (pass == Pass::Values)
+            Error(at, "expected a list (JSON array)");
+        return;
+    }
+    if (pass == Pass::Values) {
+        list.Resize(v->size());
+    } else if (list.Size() != v->size()) {
+        return;  // the values pass failed on this list already
+    }
+    const std::string owner = frames.back().owner + (name[0] ? std::string(".") + name : std::string("[]"));
+    for (size_t i = 0; i < v->size(); ++i) {
+        frames.push_back(Frame{&(*v)[i], at + "/" + std::to_string(i), true, owner, {}, {}});
+        list.VisitElement(i, *this);
+        frames.pop_back();
+    }
+}
+
+void FieldReader::VisitStruct(const char* name, StructAccess& fields) {
+    std::string at;
+    const json* v = Lookup(name, at);
+    if (!v)
+        return;
+    if (!v->is_object()) {
+        if (pass == Pass::Values)
+            Error(at, "expected an object of fields");
+        return;
+    }
+    const std::string owner = frames.back().owner + (name[0] ? std::string(".") + name : std::string());
+    frames.push_back(Frame{v, at, false, owner, {}, {}});
+    fields.VisitFields(*this);
+    if (pass == Pass::Values)
+        ReportUnknown(frames.back());
+    frames.pop_back();
+}
