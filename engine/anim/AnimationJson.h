@@ -1,0 +1,30 @@
+#pragma once
+// Reads animation clips (*.anim.json) and animator controllers (*.controller.json); the format is
+// described in docs/anim.md. Errors are reported through the load context as
+// "<file>: <JSON pointer>: <what>", and a file with any error yields nothing.
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/AnimatorController.h"
+
+class AssetLoadContext;
+
+class AnimationJson {
+public:
+    // pointer: where the clip stands in its file ("" for a whole file); fallbackName names a clip
+    // that has no "name" of its own.
+    static std::shared_ptr<AnimationClip> ParseClip(const nlohmann::json& json, const std::string& pointer,
+                                                    const std::string& fallbackName,
+                                                    AssetLoadContext& context);
+    static std::shared_ptr<AnimatorController> ParseController(const nlohmann::json& json,
+                                                               AssetLoadContext& context);
+
+    // The loaders registered for AnimationClip and AnimatorController: reference = content path.
+    static std::shared_ptr<Asset> LoadClip(const std::string& reference, const std::string& pointer,
+                                           AssetLoadContext& context);
+    static std::shared_ptr<Asset> LoadController(const std::string& reference, const std::string& pointer,
+                                                 AssetLoadContext& context);
+};
