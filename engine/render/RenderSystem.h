@@ -1,0 +1,70 @@
+#pragma once
+// The renderer and its surface: an SDL window with an OpenGL 3.3 core context (through libepoxy), or
+// an offscreen surface through SDL's offscreen driver for tests and screenshots.
+//
+// Frame step 8 (Render) draws the active scene through its enabled cameras: the shadow map of the
+// main directional light, opaque meshes (instanced by mesh and material, culled by the view), then
+// transparent and additive meshes, particles and trails. Render does not present the frame: the
+// window loop calls Present() after Engine::Tick, so that systems added after this one (the user
+// interface) draw on top of the same frame, and a screenshot taken after Tick shows all of it.
+//
+// For systems drawing after it: during the frame's Render step the GL context is current, framebuffer
+// 0 is bound with the viewport covering DrawableSize(), and Render leaves depth test, blending and
+// face culling off, program 0 and vertex array 0 bound.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/render/RenderOptions.h"
+#include "engine/render/RenderStats.h"
+
+class SceneRenderer;
+struct SDL_Window;
+
+class RenderSystem final : public EngineSystem {
+public:
+    // A window or an offscreen surface with a working GL context; nullptr and a message on failure
+    // (no display for a window, no GL 3.3, shaders that do not build).
+    static std::unique_ptr<RenderSystem> Create(const RenderOptions& options, std::string& error);
+    // The current engine's render system, or nullptr (headless).
+    static RenderSystem* Current();
+    ~RenderSystem() override;
+
+    void Render() override;
+    // Shows the frame just drawn (window: swaps buffers; offscreen: nothing to show).
+    void Present();
+
+    // The frame just drawn, top row first, RGBA8. False (with a message) without a frame.
+    bool ReadPixels(std::vector<uint8_t>& rgba, glm::ivec2& size, std::string& error) const;
+    // Writes the frame just drawn as PNG; false with a message naming the file on failure.
+    bool SaveScreenshot(const std::string& pngPath, std::string& error) const;
+
+    glm::ivec2 DrawableSize() const;  // pixels
+    glm::ivec2 WindowSize() const;    // screen coordinates (differs from pixels on high-DPI displays)
+    bool IsWindow() const { return options.mode == RenderOptions::Mode::Window; }
+    void SetFullscreen(bool on);
+    bool IsFullscreen() const;
+    // "OpenGL <version> / <renderer>" of the context.
+    const std::string& ContextDescription() const { return contextDescription; }
+    const RenderStats& Stats() const { return stats; }
+    uint32_t WindowId() const;
+    bool HasFrame() const { return framesDrawn > 0; }
+
+private:
+    RenderSystem() = default;
+    bool Init(const RenderOptions& o, std::string& error);
+    void MakeCurrent() const;
+
+    RenderOptions options;
+    SDL_Window* window = nullptr;
+    void* context = nullptr;  // SDL_GLContext
+    bool videoInitialised = false;
+    std::unique_ptr<SceneRenderer> scene;
+    RenderStats stats;
+    std::string contextDescription;
+    uint64_t framesDrawn = 0;
+};

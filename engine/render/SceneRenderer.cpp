@@ -1,0 +1,584 @@
+#include "engine/render/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ShaderSources.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/render/WeaponTrail.h"
+
+namespace {
+constexpr GLsizei kInstanceStride = sizeof(glm::mat4) + sizeof(glm::mat3);
+static_assert(kInstanceStride == 100, "instance layout: mat4 then mat3, tightly packed");
+const void* Offset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
+
+void ApplyBlend(BlendMode mode) {
+    switch (mode) {
+        case BlendMode::Opaque:
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+            break;
+        case BlendMode::Transparent:
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            break;
+        case BlendMode::Additive:
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            glDepthMask(GL_FALSE);
+            break;
+    }
+}
+}  // namespace
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& [id, m] : meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+    }
+    for (auto& [id, t] : textures)
+        glDeleteTextures(1, &t.id);
+    glDeleteBuffers(1, &instanceBuffer);
+    glDeleteBuffers(1, &effectBuffer);
+    glDeleteVertexArrays(1, &effectVao);
+    glDeleteVertexArrays(1, &skyVao);
+    glDeleteFramebuffers(1, &shadowFbo);
+    glDeleteTextures(1, &shadowTexture);
+}
+
+bool SceneRenderer::Init(int shadowMapSize, std::string& error) {
+    if (!meshProgram.Build("mesh", ShaderSources::kMeshVertex, ShaderSources::kMeshFragment, error) ||
+        !shadowProgram.Build("shadow", ShaderSources::kShadowVertex, ShaderSources::kShadowFragment, error) ||
+        !effectProgram.Build("effect", ShaderSources::kEffectVertex, ShaderSources::kEffectFragment, error) ||
+        !skyProgram.Build("sky", ShaderSources::kSkyVertex, ShaderSources::kSkyFragment, error)) {
+        return false;
+    }
+    glGenBuffers(1, &instanceBuffer);
+    glGenVertexArrays(1, &skyVao);
+
+    glGenVertexArrays(1, &effectVao);
+    glGenBuffers(1, &effectBuffer);
+    glBindVertexArray(effectVao);
+    glBindBuffer(GL_ARRAY_BUFFER, effectBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(EffectVertex),
+                          Offset(offsetof(EffectVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), Offset(offsetof(EffectVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(EffectVertex),
+                          Offset(offsetof(EffectVertex, color)));
+    glBindVertexArray(0);
+
+    shadowSize = std::clamp(shadowMapSize, 256, 8192);
+    glGenTextures(1, &shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        error = "the shadow map framebuffer is incomplete (status " + std::to_string(status) + ")";
+        return false;
+    }
+
+    white = Texture::Solid(glm::vec4(1.0f));
+    softDot = Texture::SoftDot(64);
+    defaultMaterial = Material::Default();
+    particleMaterial = std::make_shared<Material>();
+    particleMaterial->path = "builtin:particle";
+    particleMaterial->blend = BlendMode::Additive;
+    particleMaterial->lit = false;
+    particleMaterial->mainTexture = softDot;
+    trailMaterial = std::make_shared<Material>();
+    trailMaterial->path = "builtin:trail";
+    trailMaterial->blend = BlendMode::Additive;
+    trailMaterial->lit = false;
+    return true;
+}
+
+// ---- GPU caches ------------------------------------------------------------------------------
+
+void SceneRenderer::FreeReleased() {
+    for (uint64_t id : Mesh::TakeFreedIds()) {
+        const auto it = meshes.find(id);
+        if (it == meshes.end())
+            continue;
+        glDeleteVertexArrays(1, &it->second.vao);
+        glDeleteBuffers(1, &it->second.vbo);
+        glDeleteBuffers(1, &it->second.ebo);
+        meshes.erase(it);
+    }
+    for (uint64_t id : Texture::TakeFreedIds()) {
+        const auto it = textures.find(id);
+        if (it == textures.end())
+            continue;
+        glDeleteTextures(1, &it->second.id);
+        textures.erase(it);
+    }
+}
+
+SceneRenderer::GpuMesh& SceneRenderer::MeshOnGpu(const Mesh& mesh) {
+    auto [it, added] = meshes.try_emplace(mesh.Id());
+    GpuMesh& g = it->second;
+    if (added) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ebo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              Offset(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              Offset(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, uv)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              Offset(offsetof(MeshVertex, color)));
+        // The instance attributes are VAO state too; their pointers move per draw (DrawBatch).
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        for (GLuint loc = 4; loc <= 10; ++loc) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribDivisor(loc, 1);
+        }
+        glBindVertexArray(0);
+        g.version = mesh.Version() + 1;  // forces the upload below
+    }
+    if (g.version != mesh.Version()) {
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+                     mesh.vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                     mesh.indices.data(), GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        g.indexCount = static_cast<int>(mesh.indices.size());
+        g.version = mesh.Version();
+    }
+    return g;
+}
+
+unsigned SceneRenderer::TextureOnGpu(const Texture* texture) {
+    if (!texture)
+        texture = white.get();
+    auto [it, added] = textures.try_emplace(texture->Id());
+    GpuTexture& g = it->second;
+    if (added) {
+        glGenTextures(1, &g.id);
+        g.version = texture->Version() + 1;
+    }
+    if (g.version != texture->Version()) {
+        glBindTexture(GL_TEXTURE_2D, g.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, texture->Pixels().data());
+        const bool linear = texture->filter == TextureFilter::Linear;
+        if (linear)
+            glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+        const GLint wrap = texture->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        g.version = texture->Version();
+    }
+    return g.id;
+}
+
+// ---- collection and culling --------------------------------------------------------------------
+
+void SceneRenderer::Collect() {
+    items.clear();
+    for (MeshRenderer* r : MeshRenderer::AllEnabled()) {
+        const Mesh* mesh = r->DrawnMesh();
+        if (!mesh || mesh->indices.empty())
+            continue;
+        const Material* material = r->material ? r->material.get() : defaultMaterial.get();
+        const glm::mat4 model = r->transform().LocalToWorldMatrix();
+        items.push_back({mesh, material, model, mesh->LocalBounds().Transformed(model),
+                         r->castShadows && material->castShadows && material->blend == BlendMode::Opaque,
+                         0.0f});
+    }
+}
+
+void SceneRenderer::BuildBatches(std::vector<const Item*>& list, bool sortByKey) {
+    if (sortByKey) {
+        std::sort(list.begin(), list.end(), [](const Item* a, const Item* b) {
+            if (a->material->blend != b->material->blend)
+                return a->material->blend < b->material->blend;
+            if (a->material != b->material)
+                return a->material < b->material;
+            return a->mesh < b->mesh;
+        });
+    }
+    batches.clear();
+    instances.clear();
+    for (const Item* it : list) {
+        if (batches.empty() || batches.back().mesh != it->mesh || batches.back().material != it->material) {
+            batches.push_back({it->mesh, it->material, static_cast<uint32_t>(instances.size()), 0});
+        }
+        ++batches.back().count;
+        instances.push_back({it->model, glm::inverseTranspose(glm::mat3(it->model))});
+    }
+}
+
+void SceneRenderer::UploadInstances() {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const size_t bytes = instances.size() * kInstanceStride;
+    if (bytes > instanceCapacity) {
+        instanceCapacity = std::max(bytes, instanceCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
+    } else {
+        // Orphan the old storage so the driver need not wait for the previous pass.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes > 0)
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+}
+
+void SceneRenderer::DrawBatch(const Batch& batch, bool shadowPass, RenderStats& stats) {
+    GpuMesh& g = MeshOnGpu(*batch.mesh);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const size_t base = static_cast<size_t>(batch.first) * kInstanceStride;
+    for (GLuint c = 0; c < 4; ++c) {
+        glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                              Offset(base + c * sizeof(glm::vec4)));
+    }
+    for (GLuint c = 0; c < 3; ++c) {
+        glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, kInstanceStride,
+                              Offset(base + sizeof(glm::mat4) + c * sizeof(glm::vec3)));
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(batch.count));
+    ++stats.drawCalls;
+    if (shadowPass) {
+        ++stats.shadowDrawCalls;
+    } else {
+        stats.meshInstances += static_cast<int>(batch.count);
+        stats.triangles += g.indexCount / 3 * static_cast<int>(batch.count);
+    }
+}
+
+// ---- shadow pass ------------------------------------------------------------------------------
+
+void SceneRenderer::DrawShadows(const Camera& camera, const Light& light, RenderStats& stats) {
+    // Fit a light-space box around the part of the camera's view within shadowDistance.
+    const float nearD = camera.nearClipPlane;
+    const float farD = std::max(nearD + 0.1f, std::min(camera.farClipPlane, light.shadowDistance));
+    glm::vec3 corners[8];
+    glm::vec3 centre(0.0f);
+    for (int i = 0; i < 8; ++i) {
+        corners[i] = camera.ViewportToWorldPoint(
+            {static_cast<float>(i & 1), static_cast<float>((i >> 1) & 1), (i & 4) ? farD : nearD});
+        centre += corners[i] / 8.0f;
+    }
+    float radius = 0.0f;
+    for (const glm::vec3& c : corners)
+        radius = std::max(radius, glm::distance(c, centre));
+    radius = std::ceil(radius);
+
+    const glm::vec3 dir = light.Direction();
+    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 view = glm::lookAtLH(-dir, glm::vec3(0.0f), up);
+    glm::vec3 c = glm::vec3(view * glm::vec4(centre, 1.0f));
+    // Move the box in whole texels so that shadow edges do not crawl as the camera moves.
+    const float texel = 2.0f * radius / static_cast<float>(shadowSize);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    constexpr float kCasterMargin = 50.0f;  // tall casters behind the view still cast into it
+    const glm::mat4 proj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                           c.z - radius - kCasterMargin, c.z + radius);
+    lightViewProj = proj * view;
+
+    const Frustum frustum(lightViewProj);
+    casters.clear();
+    for (const Item& it : items) {
+        if (it.castShadows && frustum.Intersects(it.bounds))
+            casters.push_back(&it);
+    }
+    // Depth only: the material does not matter, so batch by mesh alone.
+    std::sort(casters.begin(), casters.end(), [](const Item* a, const Item* b) { return a->mesh < b->mesh; });
+    batches.clear();
+    instances.clear();
+    for (const Item* it : casters) {
+        if (batches.empty() || batches.back().mesh != it->mesh) {
+            batches.push_back({it->mesh, nullptr, static_cast<uint32_t>(instances.size()), 0});
+        }
+        ++batches.back().count;
+        instances.push_back({it->model, glm::mat3(1.0f)});
+    }
+    UploadInstances();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, shadowSize, shadowSize);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    shadowProgram.Use();
+    shadowProgram.Set("uLightViewProj", lightViewProj);
+    for (const Batch& b : batches)
+        DrawBatch(b, true, stats);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    shadowsReady = true;
+}
+
+// ---- mesh passes --------------------------------------------------------------------------------
+
+void SceneRenderer::SetMaterial(const Material& m) {
+    meshProgram.Set("uBaseColor", m.baseColor);
+    meshProgram.Set("uEmissive", m.emissiveColor);
+    meshProgram.Set("uTexST", glm::vec4(m.mainTextureScale, m.mainTextureOffset));
+    meshProgram.Set("uLit", m.lit ? 1 : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, TextureOnGpu(m.mainTexture.get()));
+    if (m.doubleSided) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+    }
+}
+
+void SceneRenderer::DrawSky(const Camera& camera, RenderStats& stats) {
+    const glm::vec4 top = camera.backgroundColor;
+    const glm::vec4 horizon = glm::mix(top, glm::vec4(1.0f), 0.45f);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    skyProgram.Use();
+    skyProgram.Set("uTop", top);
+    skyProgram.Set("uHorizon", horizon);
+    glBindVertexArray(skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+}
+
+void SceneRenderer::DrawCamera(const Camera& camera, bool first, glm::ivec2 drawable, RenderStats& stats) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawable.x, drawable.y);
+    glDepthMask(GL_TRUE);
+    if (first) {
+        glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        DrawSky(camera, stats);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+
+    const glm::mat4 viewProj = camera.ViewProjectionMatrix();
+    const Frustum frustum(viewProj);
+    const glm::vec3 eye = camera.transform().Position();
+    visible.clear();
+    transparent.clear();
+    for (Item& it : items) {
+        if (!frustum.Intersects(it.bounds)) {
+            ++stats.culled;
+            continue;
+        }
+        if (it.material->blend == BlendMode::Transparent) {
+            it.distance = glm::distance(eye, it.bounds.Center());
+            transparent.push_back(&it);
+        } else {
+            visible.push_back(&it);
+        }
+    }
+
+    const Light* light = Light::Main();
+    meshProgram.Use();
+    meshProgram.Set("uViewProj", viewProj);
+    meshProgram.Set("uLightViewProj", lightViewProj);
+    meshProgram.Set("uMainTex", 0);
+    meshProgram.Set("uShadowMap", 1);
+    meshProgram.Set("uShadowTexel", glm::vec2(1.0f / static_cast<float>(shadowSize)));
+    if (light) {
+        meshProgram.Set("uLightDir", light->Direction());
+        meshProgram.Set("uLightColor", light->color * light->intensity);
+        meshProgram.Set("uAmbientSky", light->ambientSky);
+        meshProgram.Set("uAmbientGround", light->ambientGround);
+        meshProgram.Set("uShadows", shadowsReady ? 1 : 0);
+        meshProgram.Set("uShadowStrength", std::clamp(light->shadowStrength, 0.0f, 1.0f));
+    } else {
+        meshProgram.Set("uLightDir", glm::vec3(0, -1, 0));
+        meshProgram.Set("uLightColor", glm::vec3(0.0f));
+        meshProgram.Set("uAmbientSky", glm::vec3(0.9f));
+        meshProgram.Set("uAmbientGround", glm::vec3(0.6f));
+        meshProgram.Set("uShadows", 0);
+        meshProgram.Set("uShadowStrength", 0.0f);
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glCullFace(GL_BACK);
+
+    // Opaque first, then additive (sorted by blend mode, then material, then mesh).
+    BuildBatches(visible, true);
+    UploadInstances();
+    for (const Batch& b : batches) {
+        ApplyBlend(b.material->blend);
+        SetMaterial(*b.material);
+        DrawBatch(b, false, stats);
+    }
+    // Transparent: back to front; neighbours with the same mesh and material still share a call.
+    std::sort(transparent.begin(), transparent.end(),
+              [](const Item* a, const Item* b) { return a->distance > b->distance; });
+    BuildBatches(transparent, false);
+    UploadInstances();
+    for (const Batch& b : batches) {
+        ApplyBlend(b.material->blend);
+        SetMaterial(*b.material);
+        DrawBatch(b, false, stats);
+    }
+    DrawEffects(camera, stats);
+}
+
+// ---- effects (particles, trails) ------------------------------------------------------------------
+
+void SceneRenderer::DrawEffects(const Camera& camera, RenderStats& stats) {
+    effectItems.clear();
+    for (const ParticleSystem* p : ParticleSystem::AllEnabled()) {
+        if (p->ParticleCount() == 0)
+            continue;
+        stats.particles += static_cast<int>(p->ParticleCount());
+        effectItems.push_back({p->material ? p->material.get() : particleMaterial.get(), 0, p});
+    }
+    for (const TrailRenderer* t : TrailRenderer::AllEnabled()) {
+        if (t->PointCount() == 0)
+            continue;
+        effectItems.push_back({t->material ? t->material.get() : trailMaterial.get(), 1, t});
+    }
+    for (const WeaponTrail* w : WeaponTrail::AllEnabled()) {
+        if (w->SampleCount() < 2)
+            continue;
+        effectItems.push_back({w->material ? w->material.get() : trailMaterial.get(), 2, w});
+    }
+    if (effectItems.empty())
+        return;
+    // Blended effects before additive ones; the same material shares one call.
+    std::stable_sort(effectItems.begin(), effectItems.end(), [](const EffectItem& a, const EffectItem& b) {
+        if (a.material->blend != b.material->blend)
+            return a.material->blend < b.material->blend;
+        return a.material < b.material;
+    });
+
+    EffectView view;
+    view.cameraPosition = camera.transform().Position();
+    view.right = camera.transform().Right();
+    view.up = camera.transform().Up();
+    effectVertices.clear();
+    effectBatches.clear();
+    for (const EffectItem& e : effectItems) {
+        const auto before = static_cast<int>(effectVertices.size());
+        if (e.kind == 0) {
+            static_cast<const ParticleSystem*>(e.effect)->BuildGeometry(view, effectVertices);
+        } else if (e.kind == 1) {
+            static_cast<const TrailRenderer*>(e.effect)->BuildGeometry(view, effectVertices);
+        } else {
+            static_cast<const WeaponTrail*>(e.effect)->BuildGeometry(view, effectVertices);
+        }
+        const int added = static_cast<int>(effectVertices.size()) - before;
+        if (e.kind != 0)
+            stats.trailSegments += added / 6;
+        if (added == 0)
+            continue;
+        if (effectBatches.empty() || effectBatches.back().material != e.material) {
+            effectBatches.push_back({e.material, before, 0});
+        }
+        effectBatches.back().count += added;
+    }
+    if (effectVertices.empty())
+        return;
+
+    glBindVertexArray(effectVao);
+    glBindBuffer(GL_ARRAY_BUFFER, effectBuffer);
+    const size_t bytes = effectVertices.size() * sizeof(EffectVertex);
+    if (bytes > effectCapacity)
+        effectCapacity = std::max(bytes, effectCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(effectCapacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), effectVertices.data());
+
+    effectProgram.Use();
+    effectProgram.Set("uViewProj", camera.ViewProjectionMatrix());
+    effectProgram.Set("uMainTex", 0);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0);
+    for (const EffectBatch& b : effectBatches) {
+        ApplyBlend(b.material->blend == BlendMode::Opaque ? BlendMode::Transparent : b.material->blend);
+        effectProgram.Set("uBaseColor", b.material->baseColor);
+        effectProgram.Set("uEmissive", b.material->emissiveColor);
+        glBindTexture(GL_TEXTURE_2D, TextureOnGpu(b.material->mainTexture.get()));
+        glDrawArrays(GL_TRIANGLES, b.first, b.count);
+        ++stats.drawCalls;
+    }
+}
+
+// ---- frame --------------------------------------------------------------------------------------
+
+void SceneRenderer::Draw(glm::ivec2 drawable, RenderStats& stats) {
+    FreeReleased();
+    cameras.assign(Camera::AllEnabled().begin(), Camera::AllEnabled().end());
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawable.x, drawable.y);
+    if (cameras.empty()) {
+        glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        Collect();
+        shadowsReady = false;
+        const Light* light = Light::Main();
+        if (light && light->shadows)
+            DrawShadows(*cameras.front(), *light, stats);
+        for (size_t i = 0; i < cameras.size(); ++i)
+            DrawCamera(*cameras[i], i == 0, drawable, stats);
+    }
+    // Leave a plain state for whoever draws next (the user interface).
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawable.x, drawable.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}

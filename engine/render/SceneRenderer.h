@@ -1,0 +1,111 @@
+#pragma once
+// The GL side of the renderer: GPU copies of meshes and textures, the shadow map, and the passes of
+// one frame. Knows nothing of windows; needs a current GL 3.3 context. Internal to engine/render.
+//
+// Sections of SceneRenderer.cpp: GPU caches · collection and culling · shadow pass · mesh passes ·
+// effects (particles, trails) · frame.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/EffectVertex.h"
+#include "engine/render/GlProgram.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderStats.h"
+#include "engine/render/Texture.h"
+
+class Camera;
+class Light;
+class MeshRenderer;
+
+class SceneRenderer {
+public:
+    SceneRenderer() = default;
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    bool Init(int shadowMapSize, std::string& error);
+    // Draws every enabled camera's view into framebuffer 0.
+    void Draw(glm::ivec2 drawable, RenderStats& stats);
+
+private:
+    struct GpuMesh {
+        unsigned vao = 0, vbo = 0, ebo = 0;
+        int indexCount = 0;
+        uint32_t version = 0;
+    };
+    struct GpuTexture {
+        unsigned id = 0;
+        uint32_t version = 0;
+    };
+    struct Instance {
+        glm::mat4 model;
+        glm::mat3 normal;
+    };
+    struct Item {  // one mesh renderer this frame
+        const Mesh* mesh;
+        const Material* material;
+        glm::mat4 model;
+        Bounds bounds;
+        bool castShadows;
+        float distance;  // to the camera, for sorting transparent items
+    };
+    struct Batch {
+        const Mesh* mesh;
+        const Material* material;
+        uint32_t first;
+        uint32_t count;
+    };
+    struct EffectItem {
+        const Material* material;
+        int kind;  // 0 particles, 1 trail, 2 weapon trail
+        const void* effect;
+    };
+    struct EffectBatch {
+        const Material* material;
+        int first;
+        int count;
+    };
+
+    GpuMesh& MeshOnGpu(const Mesh& mesh);
+    unsigned TextureOnGpu(const Texture* texture);
+    void FreeReleased();
+
+    void Collect();
+    void DrawShadows(const Camera& camera, const Light& light, RenderStats& stats);
+    void DrawCamera(const Camera& camera, bool first, glm::ivec2 drawable, RenderStats& stats);
+    void DrawSky(const Camera& camera, RenderStats& stats);
+    void BuildBatches(std::vector<const Item*>& items, bool sortByKey);
+    void UploadInstances();
+    void DrawBatch(const Batch& batch, bool shadowPass, RenderStats& stats);
+    void SetMaterial(const Material& m);
+    void DrawEffects(const Camera& camera, RenderStats& stats);
+
+    GlProgram meshProgram, shadowProgram, effectProgram, skyProgram;
+    std::unordered_map<uint64_t, GpuMesh> meshes;
+    std::unordered_map<uint64_t, GpuTexture> textures;
+    unsigned instanceBuffer = 0, effectVao = 0, effectBuffer = 0, skyVao = 0;
+    unsigned shadowFbo = 0, shadowTexture = 0;
+    int shadowSize = 2048;
+    size_t instanceCapacity = 0, effectCapacity = 0;
+
+    std::shared_ptr<Texture> white, softDot;
+    std::shared_ptr<Material> defaultMaterial, particleMaterial, trailMaterial;
+
+    glm::mat4 lightViewProj{1.0f};
+    bool shadowsReady = false;
+    std::vector<Item> items;
+    std::vector<const Item*> visible, transparent, casters;
+    std::vector<Batch> batches;
+    std::vector<Instance> instances;
+    std::vector<EffectItem> effectItems;
+    std::vector<EffectBatch> effectBatches;
+    std::vector<EffectVertex> effectVertices;
+    std::vector<Camera*> cameras;
+};
