@@ -1,0 +1,30 @@
+#pragma once
+// Triangle geometry for mesh colliders and navigation-mesh building: vertices in the object's local
+// space (world units before scaling) and triangles as index triples.
+// Content: a JSON file {"vertices": [[x, y, z], ...], "triangles": [i0, i1, i2, ...]}, or the
+// built-in names "builtin:quad" (1×1 in X/Z, facing +Y) and "builtin:cube" (1×1×1, centred).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/Asset.h"
+
+class CollisionMesh final : public Asset {
+public:
+    std::vector<glm::vec3> vertices;
+    std::vector<uint32_t> triangles;  // three indices per triangle, each < vertices.size()
+
+    size_t TriangleCount() const { return triangles.size() / 3; }
+    // Empty when the data is usable, else what is wrong with it (for load errors).
+    std::string Validate() const;
+
+    static std::shared_ptr<CollisionMesh> Quad();
+    static std::shared_ptr<CollisionMesh> Cube();
+    // Reads the JSON form; on failure returns nullptr and sets error to "<pointer>: <what>".
+    static std::shared_ptr<CollisionMesh> FromJson(const nlohmann::json& json, std::string& errorPointer,
+                                                   std::string& error);
+};

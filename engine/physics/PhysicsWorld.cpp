@@ -1,0 +1,921 @@
+// The physics world over Bullet.
+//
+// Sections:
+//   1. Impl: the Bullet world, the registries, the pair filter
+//   2. Registration of colliders, bodies and joints
+//   3. Shapes
+//   4. Sync (transforms → Bullet) and write-back (Bullet → transforms)
+//   5. Joints
+//   6. Contact reports (gather, sweep, compare with the previous step, deliver)
+//   7. Queries
+//
+// Every collider has its own detection object (never pushes anything; used for trigger contacts and
+// queries). Solid colliders also take part in the simulation: as a static object when they have no
+// body, else as a child of their body's compound shape. A pair filter on the broadphase keeps only
+// the pairs that matter: detection pairs that can report a contact, and simulation pairs whose layers
+// interact.
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/CollisionMesh.h"
+#include "engine/physics/HingeJoint.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace {
+
+// Points closer than this count as touching (Bullet keeps manifold points a little apart too).
+constexpr float kTouchDistance = 1e-4f;
+// Moves longer than this in one step are teleports (placement by code), not sweeps.
+constexpr float kMaxSweepDistance = 5.0f;
+
+struct ContactPair {
+    uint64_t sa = 0, sb = 0;  // registration serials, sa < sb
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    bool operator<(const ContactPair& o) const { return sa != o.sa ? sa < o.sa : sb < o.sb; }
+    bool operator==(const ContactPair& o) const { return sa == o.sa && sb == o.sb; }
+};
+
+ContactPair MakePair(const PhysicsColliderEntry& x, const PhysicsColliderEntry& y) {
+    if (x.serial < y.serial) return {x.serial, y.serial, x.collider, y.collider};
+    return {y.serial, x.serial, y.collider, x.collider};
+}
+
+btTransform Pose(const glm::vec3& p, const glm::quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+
+btTransform ColliderPose(const Collider& c) { return Pose(c.WorldCenter(), c.WorldRotation()); }
+
+btTransform BodyPose(const Rigidbody& rb) {
+    const Transform& t = rb.transform();
+    return Pose(t.Position(), t.Rotation());
+}
+
+bool SameTransform(const btTransform& a, const btTransform& b) {
+    return a.getOrigin() == b.getOrigin() && a.getRotation() == b.getRotation();
+}
+
+int Depth(const Transform& t) {
+    int depth = 0;
+    for (const Transform* p = t.Parent(); p; p = p->Parent()) ++depth;
+    return depth;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// 1. Impl
+// ---------------------------------------------------------------------------------------------
+
+struct PhysicsWorld::Impl {
+    struct PairFilter final : btOverlapFilterCallback {
+        Impl* impl = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+            return impl->PairAllowed(*static_cast<const btCollisionObject*>(p0->m_clientObject),
+                                     *static_cast<const btCollisionObject*>(p1->m_clientObject));
+        }
+    };
+
+    PairFilter filter;  // outlives the world that points to it
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+
+    glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+    std::array<uint32_t, 32> matrix{};
+    std::vector<std::unique_ptr<PhysicsColliderEntry>> colliders;
+    std::vector<std::unique_ptr<PhysicsBodyEntry>> bodies;
+    std::vector<std::unique_ptr<PhysicsJointEntry>> joints;
+    std::vector<PhysicsBodyEntry*> writeOrder;
+    uint64_t nextSerial = 1;
+    bool topologyDirty = true;
+    bool matrixDirty = false;
+    bool unloading = false;
+
+    std::vector<ContactPair> pairs;  // overlapping now, sorted
+    std::vector<ContactPair> current, exits, enters;
+    std::vector<PhysicsColliderEntry*> sweepHits;
+
+    Impl() {
+        filter.impl = this;
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+        world.setGravity(ToBt(gravity));
+        matrix.fill(0xFFFFFFFFu);
+    }
+
+    bool Interact(int a, int b) const {
+        if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+        return (matrix[a] >> b) & 1u;
+    }
+
+    // Can this pair of colliders ever report a contact?
+    bool DetectPairAllowed(const PhysicsColliderEntry& x, const PhysicsColliderEntry& y) const {
+        if (!x.trigger && !y.trigger) return false;
+        if (!x.body && !y.body) return false;
+        if (x.body && x.body == y.body) return false;
+        if (&x.collider->gameObject() == &y.collider->gameObject()) return false;
+        return Interact(x.layer, y.layer);
+    }
+
+    bool SimPairAllowed(const btCollisionObject& x, const btCollisionObject& y) const {
+        if (x.isStaticOrKinematicObject() && y.isStaticOrKinematicObject()) return false;
+        return Interact(SimLayer(x), SimLayer(y)) && SimHasShape(x) && SimHasShape(y);
+    }
+
+    static int SimLayer(const btCollisionObject& o) {
+        if (o.getUserIndex() == kBodyObject) {
+            return static_cast<const PhysicsBodyEntry*>(o.getUserPointer())->rigidbody->gameObject().Layer();
+        }
+        return static_cast<const PhysicsColliderEntry*>(o.getUserPointer())->layer;
+    }
+    static bool SimHasShape(const btCollisionObject& o) {
+        return o.getUserIndex() != kBodyObject || !static_cast<const PhysicsBodyEntry*>(o.getUserPointer())->solids.empty();
+    }
+
+    bool PairAllowed(const btCollisionObject& x, const btCollisionObject& y) const {
+        const bool dx = x.getUserIndex() == kDetectObject, dy = y.getUserIndex() == kDetectObject;
+        if (dx && dy) {
+            return DetectPairAllowed(*static_cast<const PhysicsColliderEntry*>(x.getUserPointer()),
+                                     *static_cast<const PhysicsColliderEntry*>(y.getUserPointer()));
+        }
+        if (dx || dy) return false;
+        return SimPairAllowed(x, y);
+    }
+
+    PhysicsBodyEntry* EntryOf(Rigidbody* rb) const { return rb ? rb->entry : nullptr; }
+
+    // Registration helpers ------------------------------------------------------------------
+
+    void AddDetect(PhysicsColliderEntry& e) {
+        if (e.detectInWorld || !e.shape) return;
+        world.addCollisionObject(&e.detect, kDetectGroup, -1);
+        e.detectInWorld = true;
+    }
+    void RemoveDetect(PhysicsColliderEntry& e) {
+        if (!e.detectInWorld) return;
+        world.removeCollisionObject(&e.detect);
+        e.detectInWorld = false;
+    }
+    void RemoveSolid(PhysicsColliderEntry& e) {
+        if (!e.solid) return;
+        world.removeCollisionObject(e.solid.get());
+        e.solid.reset();
+    }
+    // Takes the collider's shape out of its body's compound now (the shape may be freed next).
+    void DetachFromBody(PhysicsColliderEntry& e) {
+        if (!e.body) return;
+        if (e.body->compound && e.shape) e.body->compound->removeChildShape(e.shape.get());
+        std::erase(e.body->solids, &e);
+        e.body->dirty = true;
+    }
+
+    void Reattach(PhysicsColliderEntry& e) {
+        PhysicsBodyEntry* body = EntryOf(e.collider->AttachedRigidbody());
+        if (body == e.body) return;
+        DetachFromBody(e);
+        e.body = body;
+        if (body) body->dirty = true;
+        // The pair filter depends on the body: let the broadphase find this collider's pairs anew.
+        RemoveDetect(e);
+        AddDetect(e);
+    }
+
+    // 3. Shapes -------------------------------------------------------------------------------
+
+    // Bullet keeps a margin around convex shapes; boxes keep it inside, so it must stay below the
+    // smallest half extent for thin hit boxes.
+    static void SetBoxMargin(btBoxShape& box, const btVector3& half) {
+        box.setMargin(std::min<btScalar>(0.04f, half.minAxis() == 0 ? 0.0f : half[half.minAxis()] * 0.2f));
+    }
+
+    void BuildShape(PhysicsColliderEntry& e, const ColliderShape& key) {
+        e.shape.reset();
+        e.triangles.reset();
+        e.convex = true;
+        switch (key.kind) {
+            case ColliderShape::Kind::Box: {
+                const btVector3 half = ToBt(glm::max(key.size * 0.5f, glm::vec3(1e-4f)));
+                auto box = std::make_unique<btBoxShape>(half);
+                SetBoxMargin(*box, half);
+                e.shape = std::move(box);
+                break;
+            }
+            case ColliderShape::Kind::Sphere:
+                e.shape = std::make_unique<btSphereShape>(std::max(key.radius, 1e-4f));
+                break;
+            case ColliderShape::Kind::Capsule: {
+                const float r = std::max(key.radius, 1e-4f);
+                const float cylinder = std::max(key.height - 2.0f * r, 0.0f);
+                if (cylinder <= 0.0f) {
+                    e.shape = std::make_unique<btSphereShape>(r);
+                } else if (key.direction == 0) {
+                    e.shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
+                } else if (key.direction == 2) {
+                    e.shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
+                } else {
+                    e.shape = std::make_unique<btCapsuleShape>(r, cylinder);
+                }
+                break;
+            }
+            case ColliderShape::Kind::Mesh: {
+                if (!key.mesh || key.mesh->vertices.empty()) break;
+                if (key.convex || key.mesh->triangles.empty()) {
+                    auto hull = std::make_unique<btConvexHullShape>();
+                    for (const glm::vec3& v : key.mesh->vertices) hull->addPoint(ToBt(v * key.meshScale), false);
+                    hull->recalcLocalAabb();
+                    hull->setMargin(0.005f);
+                    e.shape = std::move(hull);
+                } else {
+                    e.triangles = std::make_unique<btTriangleMesh>();
+                    const auto& v = key.mesh->vertices;
+                    const auto& t = key.mesh->triangles;
+                    for (size_t i = 0; i + 2 < t.size(); i += 3) {
+                        e.triangles->addTriangle(ToBt(v[t[i]] * key.meshScale), ToBt(v[t[i + 1]] * key.meshScale),
+                                                 ToBt(v[t[i + 2]] * key.meshScale), true);
+                    }
+                    e.shape = std::make_unique<btBvhTriangleMeshShape>(e.triangles.get(), true);
+                    e.convex = false;
+                }
+                break;
+            }
+        }
+        e.shapeKey = key;
+        e.hasShape = true;
+        e.sweepDistance = 0.0f;
+        if (e.shape) {
+            btVector3 mn, mx;
+            e.shape->getAabb(btTransform::getIdentity(), mn, mx);
+            const btVector3 half = (mx - mn) * 0.5f;
+            e.sweepDistance = std::max<float>(half[half.minAxis()], 1e-3f);
+            e.detect.setCollisionShape(e.shape.get());
+        }
+    }
+
+    // The shape the collider needs now: concave meshes only where nothing simulated carries them.
+    ColliderShape WantedShape(const PhysicsColliderEntry& e) const {
+        ColliderShape key = e.collider->WorldShape();
+        if (key.kind == ColliderShape::Kind::Mesh && !key.convex) {
+            const bool dynamic = e.body && !e.body->rigidbody->isKinematic;
+            if (e.trigger || dynamic) key.convex = true;
+        }
+        return key;
+    }
+
+    // 4. Sync ---------------------------------------------------------------------------------
+
+    bool ChainChanged(PhysicsColliderEntry& e) const {
+        const Transform* t = &e.collider->transform();
+        int n = 0;
+        bool changed = false;
+        for (const Transform* p = t->Parent(); p; p = p->Parent(), ++n) {
+            if (n < static_cast<int>(e.chain.size()) && e.chain[n] != p) changed = true;
+            if (n < static_cast<int>(e.chain.size())) e.chain[n] = p;
+        }
+        if (n != e.chainLength) changed = true;
+        e.chainLength = n;
+        return changed;
+    }
+
+    void SyncCollider(PhysicsColliderEntry& e, bool forStep) {
+        Collider& c = *e.collider;
+        if (ChainChanged(e)) Reattach(e);
+        const int layer = c.Layer();
+        if (layer != e.layer || c.isTrigger != e.trigger) {
+            // Layer and trigger decide the pairs: remove and add again so the broadphase re-filters.
+            DetachFromBody(e);
+            e.layer = layer;
+            e.trigger = c.isTrigger;
+            RemoveDetect(e);
+            RemoveSolid(e);
+            if (e.body) e.body->dirty = true;
+        }
+        const ColliderShape key = WantedShape(e);
+        if (!e.hasShape || !(key == e.shapeKey)) {
+            if (key.kind == ColliderShape::Kind::Mesh && key.convex && !c.WorldShape().convex && !e.convexFallbackWarned) {
+                e.convexFallbackWarned = true;
+                Log::Warning("MeshCollider on '" + c.gameObject().Name() +
+                             "' is a trigger or on a moving body: using the convex hull of its mesh");
+            }
+            DetachFromBody(e);
+            RemoveDetect(e);
+            RemoveSolid(e);
+            BuildShape(e, key);
+            e.hasPreviousPose = false;
+            if (e.body) e.body->dirty = true;
+        }
+        const btTransform pose = ColliderPose(c);
+        e.detect.setWorldTransform(pose);
+        AddDetect(e);
+        const bool wantSolid = e.shape && !e.trigger && !e.body;
+        if (wantSolid && !e.solid) {
+            e.solid = std::make_unique<btCollisionObject>();
+            e.solid->setCollisionShape(e.shape.get());
+            e.solid->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+            e.solid->setUserIndex(kStaticObject);
+            e.solid->setUserPointer(&e);
+            e.solid->setWorldTransform(pose);
+            world.addCollisionObject(e.solid.get(), kSimGroup, -1);
+        } else if (!wantSolid) {
+            RemoveSolid(e);
+        }
+        if (e.solid) e.solid->setWorldTransform(pose);
+        if (forStep && !e.hasPreviousPose) {
+            e.previousPose = pose;
+            e.hasPreviousPose = true;
+        }
+    }
+
+    void RebuildBody(PhysicsBodyEntry& b) {
+        Rigidbody& rb = *b.rigidbody;
+        if (b.inWorld) {
+            world.removeRigidBody(b.body.get());
+            b.inWorld = false;
+        }
+        const btTransform bodyPose = BodyPose(rb);
+        const btTransform toBody = bodyPose.inverse();
+        b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
+        for (PhysicsColliderEntry* s : b.solids) b.compound->addChildShape(toBody * ColliderPose(*s->collider), s->shape.get());
+        btCollisionShape* shape = b.solids.empty() ? static_cast<btCollisionShape*>(b.placeholder.get())
+                                                   : static_cast<btCollisionShape*>(b.compound.get());
+        b.kinematic = rb.isKinematic;
+        b.mass = rb.EffectiveMass();
+        b.freezeRotation = rb.freezeRotation;
+        btVector3 inertia(0, 0, 0);
+        const btScalar mass = b.kinematic ? 0.0f : b.mass;
+        if (!b.kinematic) shape->calculateLocalInertia(mass, inertia);
+        b.body->setCollisionShape(shape);
+        b.body->setMassProps(mass, inertia);
+        b.body->setCollisionFlags(b.kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT : 0);
+        b.body->setFlags(BT_DISABLE_WORLD_GRAVITY);
+        b.body->setActivationState(DISABLE_DEACTIVATION);
+        b.body->setAngularFactor(b.freezeRotation ? 0.0f : 1.0f);
+        b.body->updateInertiaTensor();
+        b.body->setWorldTransform(bodyPose);
+        b.body->setInterpolationWorldTransform(bodyPose);
+        world.addRigidBody(b.body.get(), kSimGroup, -1);
+        b.inWorld = true;
+        b.dirty = false;
+        b.hasWritten = false;
+        rb.inverseInertia = b.freezeRotation || b.kinematic ? glm::vec3(0.0f) : ToGlm(b.body->getInvInertiaDiagLocal());
+    }
+
+    void SyncBody(PhysicsBodyEntry& b) {
+        Rigidbody& rb = *b.rigidbody;
+        btRigidBody& body = *b.body;
+        const btTransform bodyPose = BodyPose(rb);
+        // Children of the compound follow the colliders' placement relative to the body.
+        if (!b.solids.empty()) {
+            const btTransform toBody = bodyPose.inverse();
+            bool changed = false;
+            for (size_t i = 0; i < b.solids.size(); ++i) {
+                const btTransform rel = toBody * ColliderPose(*b.solids[i]->collider);
+                if (!SameTransform(rel, b.compound->getChildTransform(static_cast<int>(i)))) {
+                    b.compound->updateChildTransform(static_cast<int>(i), rel, false);
+                    changed = true;
+                }
+            }
+            if (changed) b.compound->recalculateLocalAabb();
+        }
+        if (b.kinematic) {
+            body.setWorldTransform(bodyPose);
+            body.setInterpolationWorldTransform(bodyPose);
+            return;
+        }
+        const Transform& t = rb.transform();
+        if (!b.hasWritten || t.Position() != b.writtenPosition || t.Rotation() != b.writtenRotation) {
+            body.setWorldTransform(bodyPose);  // moved by code: teleport
+            body.setInterpolationWorldTransform(bodyPose);
+        }
+        body.setLinearVelocity(ToBt(rb.velocity));
+        body.setAngularVelocity(b.freezeRotation ? btVector3(0, 0, 0) : ToBt(rb.angularVelocity));
+        body.setGravity(rb.useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
+        body.setDamping(std::clamp(rb.drag, 0.0f, 1.0f), std::clamp(rb.angularDrag, 0.0f, 1.0f));
+        body.applyCentralForce(ToBt(rb.pendingForce));
+        if (!b.freezeRotation) body.applyTorque(ToBt(rb.pendingTorque));
+        rb.pendingForce = glm::vec3(0.0f);
+        rb.pendingTorque = glm::vec3(0.0f);
+    }
+
+    void Sync(bool forStep) {
+        if (matrixDirty) {
+            // The filter changed: every object finds its pairs anew.
+            matrixDirty = false;
+            for (auto& e : colliders) RemoveDetect(*e);
+            for (auto& b : bodies) b->dirty = true;
+            for (auto& e : colliders) RemoveSolid(*e);
+        }
+        if (topologyDirty) {
+            topologyDirty = false;
+            for (auto& e : colliders) Reattach(*e);
+            writeOrder.clear();
+            for (auto& b : bodies) writeOrder.push_back(b.get());
+        }
+        for (auto& b : bodies) {
+            const Rigidbody& rb = *b->rigidbody;
+            if (rb.isKinematic != b->kinematic || rb.EffectiveMass() != b->mass || rb.freezeRotation != b->freezeRotation) {
+                b->dirty = true;
+            }
+        }
+        for (auto& e : colliders) SyncCollider(*e, forStep);
+        if (!forStep) return;
+        bool anyDirty = false;
+        for (auto& b : bodies) {
+            if (b->dirty) {
+                b->solids.clear();
+                anyDirty = true;
+            }
+        }
+        if (anyDirty) {
+            for (auto& e : colliders) {
+                if (e->body && e->body->dirty && e->shape && !e->trigger) e->body->solids.push_back(e.get());
+            }
+            for (auto& b : bodies) {
+                if (b->dirty) RebuildBody(*b);
+            }
+        }
+        for (auto& b : bodies) SyncBody(*b);
+        SyncJoints();
+    }
+
+    void WriteBack() {
+        for (PhysicsBodyEntry* b : writeOrder) b->depth = Depth(b->rigidbody->transform());
+        if (!std::is_sorted(writeOrder.begin(), writeOrder.end(), [](auto* x, auto* y) { return x->depth < y->depth; })) {
+            std::stable_sort(writeOrder.begin(), writeOrder.end(), [](auto* x, auto* y) { return x->depth < y->depth; });
+        }
+        for (PhysicsBodyEntry* b : writeOrder) {
+            if (b->kinematic || !b->inWorld) continue;
+            Rigidbody& rb = *b->rigidbody;
+            const btTransform& pose = b->body->getWorldTransform();
+            Transform& t = rb.transform();
+            t.SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
+            b->writtenPosition = t.Position();
+            b->writtenRotation = t.Rotation();
+            b->hasWritten = true;
+            rb.velocity = ToGlm(b->body->getLinearVelocity());
+            rb.angularVelocity = ToGlm(b->body->getAngularVelocity());
+        }
+    }
+
+    // 5. Joints -------------------------------------------------------------------------------
+
+    void DropConstraint(PhysicsJointEntry& j) {
+        if (!j.constraint) return;
+        world.removeConstraint(j.constraint.get());
+        j.constraint.reset();
+        j.a = j.b = nullptr;
+    }
+
+    static btTransform JointFrame(const Joint& joint, const glm::vec3& secondAxis) {
+        const Transform& t = joint.transform();
+        const glm::quat r = t.Rotation();
+        glm::vec3 x = glm::length(joint.axis) > 1e-6f ? glm::normalize(r * joint.axis) : r * glm::vec3(1, 0, 0);
+        glm::vec3 y = r * secondAxis;
+        y = y - x * glm::dot(x, y);
+        if (glm::length(y) < 1e-4f) y = std::abs(x.y) < 0.9f ? glm::vec3(0, 1, 0) - x * x.y : glm::vec3(1, 0, 0) - x * x.x;
+        y = glm::normalize(y);
+        const glm::vec3 z = glm::cross(x, y);
+        const btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+        return btTransform(basis, ToBt(t.TransformPoint(joint.anchor)));
+    }
+
+    void CreateConstraint(PhysicsJointEntry& j, PhysicsBodyEntry* a, PhysicsBodyEntry* b) {
+        constexpr float toRad = 3.14159265358979f / 180.0f;
+        btRigidBody& ra = *a->body;
+        if (auto* cone = dynamic_cast<CharacterJoint*>(j.joint)) {
+            const btTransform frame = JointFrame(*cone, cone->swingAxis);
+            const btTransform inA = ra.getWorldTransform().inverse() * frame;
+            std::unique_ptr<btConeTwistConstraint> c =
+                b ? std::make_unique<btConeTwistConstraint>(ra, *b->body, inA, b->body->getWorldTransform().inverse() * frame)
+                  : std::make_unique<btConeTwistConstraint>(ra, inA);
+            c->setLimit(cone->swing1Limit * toRad, cone->swing2Limit * toRad, cone->twistLimit * toRad);
+            j.constraint = std::move(c);
+        } else {
+            auto* hinge = dynamic_cast<HingeJoint*>(j.joint);
+            // Bullet turns a hinge about the frame's Z axis: put the joint's axis there.
+            btTransform frame = JointFrame(*j.joint, glm::vec3(0, 1, 0));
+            const btMatrix3x3 m = frame.getBasis();
+            frame.setBasis(btMatrix3x3(m[0][1], m[0][2], m[0][0], m[1][1], m[1][2], m[1][0], m[2][1], m[2][2], m[2][0]));
+            const btTransform inA = ra.getWorldTransform().inverse() * frame;
+            std::unique_ptr<btHingeConstraint> c =
+                b ? std::make_unique<btHingeConstraint>(ra, *b->body, inA, b->body->getWorldTransform().inverse() * frame)
+                  : std::make_unique<btHingeConstraint>(ra, inA);
+            if (hinge && hinge->useLimits) c->setLimit(hinge->minAngle * toRad, hinge->maxAngle * toRad);
+            j.constraint = std::move(c);
+        }
+        j.a = a;
+        j.b = b;
+        world.addConstraint(j.constraint.get(), true);
+    }
+
+    void SyncJoints() {
+        for (auto& j : joints) {
+            if (j->constraint) continue;
+            Rigidbody* own = j->joint->gameObject().GetComponent<Rigidbody>();
+            PhysicsBodyEntry* a = own ? own->entry : nullptr;
+            Rigidbody* other = j->joint->connectedBody.Get();
+            PhysicsBodyEntry* b = other ? other->entry : nullptr;
+            if (!a || !a->inWorld) continue;
+            if (other && (!b || !b->inWorld || b == a)) continue;
+            CreateConstraint(*j, a, b);
+        }
+    }
+
+    // 6. Contacts -----------------------------------------------------------------------------
+
+    struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
+        const Impl* impl = nullptr;
+        const PhysicsColliderEntry* self = nullptr;
+        std::vector<PhysicsColliderEntry*>* hits = nullptr;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            if (!ConvexResultCallback::needsCollision(proxy)) return false;
+            const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (o->getUserIndex() != kDetectObject) return false;
+            const auto* e = static_cast<const PhysicsColliderEntry*>(o->getUserPointer());
+            return e != self && impl->DetectPairAllowed(*self, *e);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool) override {
+            hits->push_back(static_cast<PhysicsColliderEntry*>(result.m_hitCollisionObject->getUserPointer()));
+            return m_closestHitFraction;  // keep looking: every collider on the path counts
+        }
+    };
+
+    void GatherContacts() {
+        current.clear();
+        const int count = dispatcher.getNumManifolds();
+        for (int i = 0; i < count; ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            if (m->getNumContacts() == 0) continue;
+            const btCollisionObject* o0 = m->getBody0();
+            const btCollisionObject* o1 = m->getBody1();
+            if (o0->getUserIndex() != kDetectObject || o1->getUserIndex() != kDetectObject) continue;
+            bool touching = false;
+            for (int p = 0; p < m->getNumContacts() && !touching; ++p) touching = m->getContactPoint(p).getDistance() <= kTouchDistance;
+            if (!touching) continue;
+            current.push_back(MakePair(*static_cast<const PhysicsColliderEntry*>(o0->getUserPointer()),
+                                       *static_cast<const PhysicsColliderEntry*>(o1->getUserPointer())));
+        }
+        // Fast movers: whatever lay on the path since the previous step counts as touched now.
+        for (auto& e : colliders) {
+            if (!e->detectInWorld) continue;
+            const btTransform& now = e->detect.getWorldTransform();
+            if (e->hasPreviousPose && e->convex) {
+                const float moved = (now.getOrigin() - e->previousPose.getOrigin()).length();
+                if (moved > e->sweepDistance && moved < kMaxSweepDistance) {
+                    sweepHits.clear();
+                    SweepCallback cb;
+                    cb.impl = this;
+                    cb.self = e.get();
+                    cb.hits = &sweepHits;
+                    cb.m_collisionFilterGroup = kDetectGroup;
+                    cb.m_collisionFilterMask = kDetectGroup;
+                    world.convexSweepTest(static_cast<const btConvexShape*>(e->shape.get()), e->previousPose, now, cb);
+                    for (PhysicsColliderEntry* hit : sweepHits) current.push_back(MakePair(*e, *hit));
+                }
+            }
+            e->previousPose = now;
+            e->hasPreviousPose = true;
+        }
+        std::sort(current.begin(), current.end());
+        current.erase(std::unique(current.begin(), current.end()), current.end());
+    }
+
+    static void Tell(Collider& self, Collider& other, bool enter) {
+        std::vector<Ref<Component>> receivers;
+        for (const auto& c : self.gameObject().Components()) {
+            if (c->IsActiveAndEnabled()) receivers.emplace_back(c.get());
+        }
+        const Ref<Collider> otherRef(&other);
+        for (const Ref<Component>& ref : receivers) {
+            Component* c = ref.Get();
+            if (!c || !c->IsActiveAndEnabled() || !otherRef) continue;
+            if (enter) {
+                c->OnTriggerEnter(other);
+            } else {
+                c->OnTriggerExit(other);
+            }
+        }
+    }
+
+    static bool StillRegistered(const Collider* c, uint64_t serial) {
+        return c->entry && c->entry->serial == serial;
+    }
+
+    void ReportContacts() {
+        GatherContacts();
+        exits.clear();
+        enters.clear();
+        std::set_difference(pairs.begin(), pairs.end(), current.begin(), current.end(), std::back_inserter(exits));
+        std::set_difference(current.begin(), current.end(), pairs.begin(), pairs.end(), std::back_inserter(enters));
+        pairs.swap(current);
+        // Handlers may switch colliders off or move objects; destruction waits for the end of the
+        // frame, so every collider named here stays alive through the delivery.
+        for (const ContactPair& p : exits) {
+            const Ref<Collider> a(p.a), b(p.b);
+            if (a && b) Tell(*p.a, *p.b, false);
+            if (a && b) Tell(*p.b, *p.a, false);
+        }
+        for (const ContactPair& p : enters) {
+            if (!StillRegistered(p.a, p.sa) || !StillRegistered(p.b, p.sb)) {
+                // Switched off by an earlier handler of this step: the contact never started.
+                const auto it = std::lower_bound(pairs.begin(), pairs.end(), p);
+                if (it != pairs.end() && *it == p) pairs.erase(it);
+                continue;
+            }
+            const Ref<Collider> a(p.a), b(p.b);
+            if (a && b) Tell(*p.a, *p.b, true);
+            if (a && b) Tell(*p.b, *p.a, true);
+        }
+    }
+
+    // Ends the overlaps of a collider that is being destroyed: the others hear of it now.
+    void EndPairsOf(Collider& c, bool deliver) {
+        std::vector<ContactPair> ended;
+        std::erase_if(pairs, [&](const ContactPair& p) {
+            if (p.a != &c && p.b != &c) return false;
+            ended.push_back(p);
+            return true;
+        });
+        if (!deliver || unloading) return;
+        for (const ContactPair& p : ended) {
+            Collider* other = p.a == &c ? p.b : p.a;
+            if (Ref<Collider>(other)) Tell(*other, c, false);
+        }
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// 2. Registration
+// ---------------------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld() : impl(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (auto& j : impl->joints) {
+        impl->DropConstraint(*j);
+        j->joint->entry = nullptr;
+        j->joint->world = nullptr;
+    }
+    for (auto& e : impl->colliders) {
+        impl->RemoveDetect(*e);
+        impl->RemoveSolid(*e);
+        e->collider->entry = nullptr;
+        e->collider->world = nullptr;
+    }
+    for (const ContactPair& p : impl->pairs) {
+        p.a->world = nullptr;
+        p.b->world = nullptr;
+    }
+    for (auto& b : impl->bodies) {
+        if (b->inWorld) impl->world.removeRigidBody(b->body.get());
+        b->rigidbody->entry = nullptr;
+        b->rigidbody->world = nullptr;
+    }
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+    Engine* engine = Engine::Current();
+    return engine ? engine->GetSystem<PhysicsWorld>() : nullptr;
+}
+
+void PhysicsWorld::Add(Collider& collider) {
+    if (collider.entry) return;
+    impl->unloading = false;
+    auto e = std::make_unique<PhysicsColliderEntry>();
+    e->collider = &collider;
+    e->serial = impl->nextSerial++;
+    e->layer = collider.Layer();
+    e->trigger = collider.isTrigger;
+    e->detect.setUserIndex(kDetectObject);
+    e->detect.setUserPointer(e.get());
+    e->detect.setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
+    e->detect.setActivationState(DISABLE_DEACTIVATION);
+    e->body = impl->EntryOf(collider.AttachedRigidbody());
+    if (e->body) e->body->dirty = true;
+    collider.entry = e.get();
+    collider.world = this;
+    impl->colliders.push_back(std::move(e));
+}
+
+void PhysicsWorld::Remove(Collider& collider) {
+    PhysicsColliderEntry* e = collider.entry;
+    if (!e) return;
+    impl->DetachFromBody(*e);
+    impl->RemoveDetect(*e);
+    impl->RemoveSolid(*e);
+    collider.entry = nullptr;
+    // The collider keeps its world pointer while it may still be named in a contact pair.
+    auto& list = impl->colliders;
+    const auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == e; });
+    list.erase(it);
+}
+
+void PhysicsWorld::ColliderDestroyed(Collider& collider, bool tellOthers) {
+    Remove(collider);
+    impl->EndPairsOf(collider, tellOthers);
+    collider.world = nullptr;
+}
+
+void PhysicsWorld::Add(Rigidbody& rb) {
+    if (rb.entry) return;
+    auto b = std::make_unique<PhysicsBodyEntry>();
+    b->rigidbody = &rb;
+    b->placeholder = std::make_unique<btSphereShape>(0.5f);
+    btRigidBody::btRigidBodyConstructionInfo info(rb.EffectiveMass(), nullptr, b->placeholder.get());
+    b->body = std::make_unique<btRigidBody>(info);
+    b->body->setUserIndex(kBodyObject);
+    b->body->setUserPointer(b.get());
+    rb.entry = b.get();
+    rb.world = this;
+    impl->bodies.push_back(std::move(b));
+    impl->topologyDirty = true;
+}
+
+void PhysicsWorld::Remove(Rigidbody& rb) {
+    PhysicsBodyEntry* b = rb.entry;
+    if (!b) return;
+    for (auto& j : impl->joints) {
+        if (j->a == b || j->b == b) impl->DropConstraint(*j);
+    }
+    if (b->inWorld) impl->world.removeRigidBody(b->body.get());
+    for (auto& e : impl->colliders) {
+        if (e->body != b) continue;
+        // Its pairs were let through for the body's sake: the broadphase filters them anew.
+        e->body = nullptr;
+        impl->RemoveDetect(*e);
+    }
+    std::erase(impl->writeOrder, b);
+    rb.entry = nullptr;
+    rb.world = nullptr;
+    auto& list = impl->bodies;
+    list.erase(std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == b; }));
+    impl->topologyDirty = true;
+}
+
+void PhysicsWorld::Add(Joint& joint) {
+    if (joint.entry) return;
+    auto j = std::make_unique<PhysicsJointEntry>();
+    j->joint = &joint;
+    joint.entry = j.get();
+    joint.world = this;
+    impl->joints.push_back(std::move(j));
+}
+
+void PhysicsWorld::Remove(Joint& joint) {
+    PhysicsJointEntry* j = joint.entry;
+    if (!j) return;
+    impl->DropConstraint(*j);
+    joint.entry = nullptr;
+    joint.world = nullptr;
+    std::erase_if(impl->joints, [&](const auto& p) { return p.get() == j; });
+}
+
+bool Joint::IsActive() const { return entry && entry->constraint; }
+
+// ---------------------------------------------------------------------------------------------
+// Stepping and settings
+// ---------------------------------------------------------------------------------------------
+
+void PhysicsWorld::FixedStep(float stepSeconds) {
+    impl->unloading = false;
+    impl->Sync(true);
+    impl->world.stepSimulation(stepSeconds, 0, stepSeconds);
+    impl->WriteBack();
+    impl->ReportContacts();
+}
+
+void PhysicsWorld::OnSceneUnloading(Scene&) {
+    // The whole scene ends at once: nobody is told about contacts that end with it.
+    impl->unloading = true;
+    impl->pairs.clear();
+}
+
+void PhysicsWorld::SyncTransforms() {
+    impl->Sync(false);
+    impl->world.updateAabbs();
+}
+
+glm::vec3 PhysicsWorld::Gravity() const { return impl->gravity; }
+void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
+    impl->gravity = gravity;
+    impl->world.setGravity(ToBt(gravity));
+}
+
+void PhysicsWorld::SetLayersInteract(int a, int b, bool interact) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return;
+    if (impl->Interact(a, b) == interact) return;
+    if (interact) {
+        impl->matrix[a] |= 1u << b;
+        impl->matrix[b] |= 1u << a;
+    } else {
+        impl->matrix[a] &= ~(1u << b);
+        impl->matrix[b] &= ~(1u << a);
+    }
+    impl->matrixDirty = true;
+}
+
+bool PhysicsWorld::LayersInteract(int a, int b) const { return impl->Interact(a, b); }
+
+void PhysicsWorld::ResetCollisionMatrix() {
+    for (uint32_t m : impl->matrix) {
+        if (m != 0xFFFFFFFFu) impl->matrixDirty = true;
+    }
+    impl->matrix.fill(0xFFFFFFFFu);
+}
+
+size_t PhysicsWorld::ColliderCount() const { return impl->colliders.size(); }
+size_t PhysicsWorld::BodyCount() const { return impl->bodies.size(); }
+size_t PhysicsWorld::ContactCount() const { return impl->pairs.size(); }
+
+// ---------------------------------------------------------------------------------------------
+// 7. Queries
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+bool QueryAccepts(const btCollisionObject* o, uint32_t layerMask, bool includeTriggers) {
+    if (o->getUserIndex() != kDetectObject) return false;
+    const auto* e = static_cast<const PhysicsColliderEntry*>(o->getUserPointer());
+    return LayerMask::Contains(layerMask, e->layer) && (includeTriggers || !e->trigger);
+}
+
+struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
+    RayCallback(const btVector3& from, const btVector3& to, uint32_t mask, bool triggers)
+        : ClosestRayResultCallback(from, to), layerMask(mask), includeTriggers(triggers) {
+        m_collisionFilterGroup = kDetectGroup;
+        m_collisionFilterMask = kDetectGroup;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return ClosestRayResultCallback::needsCollision(proxy) &&
+               QueryAccepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask, includeTriggers);
+    }
+    uint32_t layerMask;
+    bool includeTriggers;
+};
+
+struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
+    OverlapCallback(uint32_t mask, bool triggers) : layerMask(mask), includeTriggers(triggers) {
+        m_collisionFilterGroup = kDetectGroup;
+        m_collisionFilterMask = kDetectGroup;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return ContactResultCallback::needsCollision(proxy) &&
+               QueryAccepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask, includeTriggers);
+    }
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        if (point.getDistance() > kTouchDistance) return 0;
+        const btCollisionObject* other = w0->getCollisionObject()->getUserIndex() == kDetectObject
+                                             ? w0->getCollisionObject()
+                                             : w1->getCollisionObject();
+        found.push_back(static_cast<PhysicsColliderEntry*>(other->getUserPointer()));
+        return 0;
+    }
+    uint32_t layerMask;
+    bool includeTriggers;
+    std::vector<PhysicsColliderEntry*> found;
+};
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
+                           uint32_t layerMask, bool includeTriggers) {
+    const float length = glm::length(direction);
+    if (length < 1e-8f || !(maxDistance > 0.0f)) return false;
+    const float reach = std::min(maxDistance, 1e6f);
+    const glm::vec3 to = origin + direction / length * reach;
+    SyncTransforms();
+    RayCallback cb(ToBt(origin), ToBt(to), layerMask, includeTriggers);
+    impl->world.rayTest(ToBt(origin), ToBt(to), cb);
+    if (!cb.hasHit()) return false;
+    hit.collider = static_cast<PhysicsColliderEntry*>(cb.m_collisionObject->getUserPointer())->collider;
+    hit.point = ToGlm(cb.m_hitPointWorld);
+    hit.normal = glm::normalize(ToGlm(cb.m_hitNormalWorld));
+    hit.distance = cb.m_closestHitFraction * reach;
+    return true;
+}
+
+int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask, std::vector<Collider*>& out,
+                                bool includeTriggers) {
+    if (!(radius >= 0.0f)) return 0;
+    SyncTransforms();
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    OverlapCallback cb(layerMask, includeTriggers);
+    impl->world.contactTest(&probe, cb);
+    std::sort(cb.found.begin(), cb.found.end(), [](auto* x, auto* y) { return x->serial < y->serial; });
+    cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());
+    for (PhysicsColliderEntry* e : cb.found) out.push_back(e->collider);
+    return static_cast<int>(cb.found.size());
+}
