@@ -18,7 +18,8 @@ ColliderShape CapsuleCollider::WorldShape() const {
     const int axis = std::clamp(direction, 0, 2);
     float across = 0.0f;
     for (int i = 0; i < 3; ++i) {
-        if (i != axis) across = std::max(across, s[i]);
+        if (i != axis)
+            across = std::max(across, s[i]);
     }
     ColliderShape shape;
     shape.kind = ColliderShape::Kind::Capsule;

@@ -11,7 +11,8 @@
 
 Collider::~Collider() {
     // Freed without its destroy step (never ran in a scene): nobody is told.
-    if (world) world->ColliderDestroyed(*this, false);
+    if (world)
+        world->ColliderDestroyed(*this, false);
 }
 
 void Collider::VisitFields(FieldVisitor& visitor) {
@@ -20,13 +21,20 @@ void Collider::VisitFields(FieldVisitor& visitor) {
     visitor.Field("center", center);
 }
 
-glm::vec3 Collider::WorldCenter() const { return transform().TransformPoint(center); }
-glm::quat Collider::WorldRotation() const { return transform().Rotation(); }
-int Collider::Layer() const { return gameObject().Layer(); }
+glm::vec3 Collider::WorldCenter() const {
+    return transform().TransformPoint(center);
+}
+glm::quat Collider::WorldRotation() const {
+    return transform().Rotation();
+}
+int Collider::Layer() const {
+    return gameObject().Layer();
+}
 
 Rigidbody* Collider::AttachedRigidbody() const {
     for (Transform* t = &transform(); t; t = t->Parent()) {
-        if (Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->IsActiveAndEnabled()) return rb;
+        if (Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->IsActiveAndEnabled())
+            return rb;
     }
     return nullptr;
 }
@@ -36,7 +44,8 @@ Bounds Collider::WorldBounds() const {
     const glm::vec3 c = WorldCenter();
     const glm::mat3 r = glm::mat3_cast(WorldRotation());
     glm::mat3 absR;
-    for (int i = 0; i < 3; ++i) absR[i] = glm::abs(r[i]);
+    for (int i = 0; i < 3; ++i)
+        absR[i] = glm::abs(r[i]);
     switch (shape.kind) {
         case ColliderShape::Kind::Box:
             return {c, absR * (glm::abs(shape.size) * 0.5f)};
@@ -49,7 +58,8 @@ Bounds Collider::WorldBounds() const {
             return {c, absR * axis + glm::vec3(shape.radius)};
         }
         case ColliderShape::Kind::Mesh: {
-            if (!shape.mesh || shape.mesh->vertices.empty()) return {c, glm::vec3(0.0f)};
+            if (!shape.mesh || shape.mesh->vertices.empty())
+                return {c, glm::vec3(0.0f)};
             glm::vec3 mn(INFINITY), mx(-INFINITY);
             for (const glm::vec3& v : shape.mesh->vertices) {
                 const glm::vec3 p = c + r * (v * shape.meshScale);
@@ -63,13 +73,16 @@ Bounds Collider::WorldBounds() const {
 }
 
 void Collider::OnEnable() {
-    if (PhysicsWorld* w = PhysicsWorld::Current()) w->Add(*this);
+    if (PhysicsWorld* w = PhysicsWorld::Current())
+        w->Add(*this);
 }
 
 void Collider::OnDisable() {
-    if (world && entry) world->Remove(*this);
+    if (world && entry)
+        world->Remove(*this);
 }
 
 void Collider::OnDestroy() {
-    if (world) world->ColliderDestroyed(*this);
+    if (world)
+        world->ColliderDestroyed(*this);
 }

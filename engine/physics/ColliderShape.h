@@ -11,13 +11,13 @@ class CollisionMesh;
 struct ColliderShape {
     enum class Kind { Box, Sphere, Capsule, Mesh };
     Kind kind = Kind::Box;
-    glm::vec3 size{1.0f};        // Box: full size per local axis, world units
-    float radius = 0.5f;         // Sphere, Capsule
-    float height = 2.0f;         // Capsule: end to end, including both caps
-    int direction = 1;           // Capsule: local axis 0 = X, 1 = Y, 2 = Z
-    glm::vec3 meshScale{1.0f};   // Mesh: the scale applied to the mesh's vertices
+    glm::vec3 size{1.0f};       // Box: full size per local axis, world units
+    float radius = 0.5f;        // Sphere, Capsule
+    float height = 2.0f;        // Capsule: end to end, including both caps
+    int direction = 1;          // Capsule: local axis 0 = X, 1 = Y, 2 = Z
+    glm::vec3 meshScale{1.0f};  // Mesh: the scale applied to the mesh's vertices
     std::shared_ptr<const CollisionMesh> mesh;
-    bool convex = false;         // Mesh: use the convex hull of the vertices
+    bool convex = false;  // Mesh: use the convex hull of the vertices
 
     bool operator==(const ColliderShape& o) const {
         return kind == o.kind && size == o.size && radius == o.radius && height == o.height &&

@@ -5,11 +5,12 @@
 #include <nlohmann/json.hpp>
 
 std::string CollisionMesh::Validate() const {
-    if (triangles.size() % 3 != 0) return "the triangle list length is not a multiple of 3";
+    if (triangles.size() % 3 != 0)
+        return "the triangle list length is not a multiple of 3";
     for (size_t i = 0; i < triangles.size(); ++i) {
         if (triangles[i] >= vertices.size()) {
-            return "triangle index " + std::to_string(i) + " is " + std::to_string(triangles[i]) + ", but there are only " +
-                   std::to_string(vertices.size()) + " vertices";
+            return "triangle index " + std::to_string(i) + " is " + std::to_string(triangles[i]) +
+                   ", but there are only " + std::to_string(vertices.size()) + " vertices";
         }
     }
     for (size_t i = 0; i < vertices.size(); ++i) {
@@ -48,11 +49,14 @@ std::shared_ptr<CollisionMesh> CollisionMesh::FromJson(const nlohmann::json& jso
         error = std::move(what);
         return nullptr;
     };
-    if (!json.is_object()) return fail("", "expected an object with \"vertices\" and \"triangles\"");
+    if (!json.is_object())
+        return fail("", "expected an object with \"vertices\" and \"triangles\"");
     const auto v = json.find("vertices");
-    if (v == json.end() || !v->is_array()) return fail("/vertices", "expected an array of [x, y, z] points");
+    if (v == json.end() || !v->is_array())
+        return fail("/vertices", "expected an array of [x, y, z] points");
     const auto t = json.find("triangles");
-    if (t == json.end() || !t->is_array()) return fail("/triangles", "expected an array of vertex indices");
+    if (t == json.end() || !t->is_array())
+        return fail("/triangles", "expected an array of vertex indices");
     auto mesh = std::make_shared<CollisionMesh>();
     for (size_t i = 0; i < v->size(); ++i) {
         const nlohmann::json& p = (*v)[i];
@@ -68,12 +72,15 @@ std::shared_ptr<CollisionMesh> CollisionMesh::FromJson(const nlohmann::json& jso
         }
         const int64_t value = index.get<int64_t>();
         if (value >= static_cast<int64_t>(mesh->vertices.size())) {
-            return fail("/triangles/" + std::to_string(i), "index " + std::to_string(value) + " is past the last of " +
-                                                               std::to_string(mesh->vertices.size()) + " vertices");
+            return fail("/triangles/" + std::to_string(i),
+                        "index " + std::to_string(value) + " is past the last of " +
+                            std::to_string(mesh->vertices.size()) + " vertices");
         }
         mesh->triangles.push_back(static_cast<uint32_t>(value));
     }
-    if (mesh->triangles.size() % 3 != 0) return fail("/triangles", "the number of indices is not a multiple of 3");
-    if (std::string problem = mesh->Validate(); !problem.empty()) return fail("", problem);
+    if (mesh->triangles.size() % 3 != 0)
+        return fail("/triangles", "the number of indices is not a multiple of 3");
+    if (std::string problem = mesh->Validate(); !problem.empty())
+        return fail("", problem);
     return mesh;
 }

@@ -6,7 +6,8 @@
 #include "engine/physics/Rigidbody.h"
 
 Joint::~Joint() {
-    if (world && entry) world->Remove(*this);
+    if (world && entry)
+        world->Remove(*this);
 }
 
 void Joint::VisitFields(FieldVisitor& visitor) {
@@ -17,13 +18,16 @@ void Joint::VisitFields(FieldVisitor& visitor) {
 }
 
 void Joint::OnEnable() {
-    if (PhysicsWorld* w = PhysicsWorld::Current()) w->Add(*this);
+    if (PhysicsWorld* w = PhysicsWorld::Current())
+        w->Add(*this);
 }
 
 void Joint::OnDisable() {
-    if (world && entry) world->Remove(*this);
+    if (world && entry)
+        world->Remove(*this);
 }
 
 void Joint::OnDestroy() {
-    if (world && entry) world->Remove(*this);
+    if (world && entry)
+        world->Remove(*this);
 }

@@ -2,7 +2,8 @@
 
 #include "engine/physics/PhysicsWorld.h"
 
-int Physics::OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask, std::vector<Collider*>& out) {
+int Physics::OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask,
+                           std::vector<Collider*>& out) {
     PhysicsWorld* world = PhysicsWorld::Current();
     return world ? world->OverlapSphere(center, radius, layerMask, out) : 0;
 }
@@ -13,7 +14,8 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float
     return world && world->Raycast(origin, direction, maxDistance, hit, layerMask);
 }
 
-bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask) {
+bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                      uint32_t layerMask) {
     RaycastHit hit;
     return Raycast(origin, direction, maxDistance, hit, layerMask);
 }

@@ -16,17 +16,21 @@ void PhysicsSettings::VisitFields(FieldVisitor& visitor) {
     visitor.Field("ignoredLayerPairs", ignoredLayerPairs);
 }
 
-void PhysicsSettings::OnEnable() { Apply(); }
+void PhysicsSettings::OnEnable() {
+    Apply();
+}
 
 void PhysicsSettings::Apply() const {
     PhysicsWorld* world = PhysicsWorld::Current();
-    if (!world) return;
+    if (!world)
+        return;
     world->SetGravity(gravity);
     world->ResetCollisionMatrix();
     for (const LayerPair& pair : ignoredLayerPairs) {
         if (pair.a < 0 || pair.a > 31 || pair.b < 0 || pair.b > 31) {
-            Log::Warning("PhysicsSettings on '" + gameObject().Name() + "': layer pair (" + std::to_string(pair.a) + ", " +
-                         std::to_string(pair.b) + ") is outside 0 … 31 and was ignored");
+            Log::Warning("PhysicsSettings on '" + gameObject().Name() + "': layer pair (" +
+                         std::to_string(pair.a) + ", " + std::to_string(pair.b) +
+                         ") is outside 0 … 31 and was ignored");
             continue;
         }
         world->SetLayersInteract(pair.a, pair.b, false);

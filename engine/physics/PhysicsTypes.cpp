@@ -20,19 +20,23 @@ namespace {
 
 std::shared_ptr<Asset> LoadCollisionMesh(const std::string& reference, const std::string& pointer,
                                          AssetLoadContext& context) {
-    if (reference == "builtin:quad") return CollisionMesh::Quad();
-    if (reference == "builtin:cube") return CollisionMesh::Cube();
+    if (reference == "builtin:quad")
+        return CollisionMesh::Quad();
+    if (reference == "builtin:cube")
+        return CollisionMesh::Cube();
     if (reference.starts_with("builtin:")) {
         context.Error(pointer, "unknown built-in collision mesh \"" + reference +
                                    "\" (expected builtin:quad or builtin:cube)");
         return nullptr;
     }
     const std::optional<nlohmann::json> json = context.ReadJson(reference, pointer);
-    if (!json) return nullptr;
+    if (!json)
+        return nullptr;
     std::string where, what;
     std::shared_ptr<CollisionMesh> mesh = CollisionMesh::FromJson(*json, where, what);
     if (!mesh) {
-        context.Error(pointer, "collision mesh " + reference + ": " + (where.empty() ? "" : where + ": ") + what);
+        context.Error(pointer,
+                      "collision mesh " + reference + ": " + (where.empty() ? "" : where + ": ") + what);
         return nullptr;
     }
     mesh->path = reference;

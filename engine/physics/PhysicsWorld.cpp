@@ -46,13 +46,18 @@ struct ContactPair {
 };
 
 ContactPair MakePair(const PhysicsColliderEntry& x, const PhysicsColliderEntry& y) {
-    if (x.serial < y.serial) return {x.serial, y.serial, x.collider, y.collider};
+    if (x.serial < y.serial)
+        return {x.serial, y.serial, x.collider, y.collider};
     return {y.serial, x.serial, y.collider, x.collider};
 }
 
-btTransform Pose(const glm::vec3& p, const glm::quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+btTransform Pose(const glm::vec3& p, const glm::quat& q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
 
-btTransform ColliderPose(const Collider& c) { return Pose(c.WorldCenter(), c.WorldRotation()); }
+btTransform ColliderPose(const Collider& c) {
+    return Pose(c.WorldCenter(), c.WorldRotation());
+}
 
 btTransform BodyPose(const Rigidbody& rb) {
     const Transform& t = rb.transform();
@@ -65,7 +70,8 @@ bool SameTransform(const btTransform& a, const btTransform& b) {
 
 int Depth(const Transform& t) {
     int depth = 0;
-    for (const Transform* p = t.Parent(); p; p = p->Parent()) ++depth;
+    for (const Transform* p = t.Parent(); p; p = p->Parent())
+        ++depth;
     return depth;
 }
 
@@ -114,21 +120,27 @@ struct PhysicsWorld::Impl {
     }
 
     bool Interact(int a, int b) const {
-        if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+        if (a < 0 || a > 31 || b < 0 || b > 31)
+            return false;
         return (matrix[a] >> b) & 1u;
     }
 
     // Can this pair of colliders ever report a contact?
     bool DetectPairAllowed(const PhysicsColliderEntry& x, const PhysicsColliderEntry& y) const {
-        if (!x.trigger && !y.trigger) return false;
-        if (!x.body && !y.body) return false;
-        if (x.body && x.body == y.body) return false;
-        if (&x.collider->gameObject() == &y.collider->gameObject()) return false;
+        if (!x.trigger && !y.trigger)
+            return false;
+        if (!x.body && !y.body)
+            return false;
+        if (x.body && x.body == y.body)
+            return false;
+        if (&x.collider->gameObject() == &y.collider->gameObject())
+            return false;
         return Interact(x.layer, y.layer);
     }
 
     bool SimPairAllowed(const btCollisionObject& x, const btCollisionObject& y) const {
-        if (x.isStaticOrKinematicObject() && y.isStaticOrKinematicObject()) return false;
+        if (x.isStaticOrKinematicObject() && y.isStaticOrKinematicObject())
+            return false;
         return Interact(SimLayer(x), SimLayer(y)) && SimHasShape(x) && SimHasShape(y);
     }
 
@@ -139,7 +151,8 @@ struct PhysicsWorld::Impl {
         return static_cast<const PhysicsColliderEntry*>(o.getUserPointer())->layer;
     }
     static bool SimHasShape(const btCollisionObject& o) {
-        return o.getUserIndex() != kBodyObject || !static_cast<const PhysicsBodyEntry*>(o.getUserPointer())->solids.empty();
+        return o.getUserIndex() != kBodyObject ||
+               !static_cast<const PhysicsBodyEntry*>(o.getUserPointer())->solids.empty();
     }
 
     bool PairAllowed(const btCollisionObject& x, const btCollisionObject& y) const {
@@ -148,7 +161,8 @@ struct PhysicsWorld::Impl {
             return DetectPairAllowed(*static_cast<const PhysicsColliderEntry*>(x.getUserPointer()),
                                      *static_cast<const PhysicsColliderEntry*>(y.getUserPointer()));
         }
-        if (dx || dy) return false;
+        if (dx || dy)
+            return false;
         return SimPairAllowed(x, y);
     }
 
@@ -157,34 +171,41 @@ struct PhysicsWorld::Impl {
     // Registration helpers ------------------------------------------------------------------
 
     void AddDetect(PhysicsColliderEntry& e) {
-        if (e.detectInWorld || !e.shape) return;
+        if (e.detectInWorld || !e.shape)
+            return;
         world.addCollisionObject(&e.detect, kDetectGroup, -1);
         e.detectInWorld = true;
     }
     void RemoveDetect(PhysicsColliderEntry& e) {
-        if (!e.detectInWorld) return;
+        if (!e.detectInWorld)
+            return;
         world.removeCollisionObject(&e.detect);
         e.detectInWorld = false;
     }
     void RemoveSolid(PhysicsColliderEntry& e) {
-        if (!e.solid) return;
+        if (!e.solid)
+            return;
         world.removeCollisionObject(e.solid.get());
         e.solid.reset();
     }
     // Takes the collider's shape out of its body's compound now (the shape may be freed next).
     void DetachFromBody(PhysicsColliderEntry& e) {
-        if (!e.body) return;
-        if (e.body->compound && e.shape) e.body->compound->removeChildShape(e.shape.get());
+        if (!e.body)
+            return;
+        if (e.body->compound && e.shape)
+            e.body->compound->removeChildShape(e.shape.get());
         std::erase(e.body->solids, &e);
         e.body->dirty = true;
     }
 
     void Reattach(PhysicsColliderEntry& e) {
         PhysicsBodyEntry* body = EntryOf(e.collider->AttachedRigidbody());
-        if (body == e.body) return;
+        if (body == e.body)
+            return;
         DetachFromBody(e);
         e.body = body;
-        if (body) body->dirty = true;
+        if (body)
+            body->dirty = true;
         // The pair filter depends on the body: let the broadphase find this collider's pairs anew.
         RemoveDetect(e);
         AddDetect(e);
@@ -228,10 +249,12 @@ struct PhysicsWorld::Impl {
                 break;
             }
             case ColliderShape::Kind::Mesh: {
-                if (!key.mesh || key.mesh->vertices.empty()) break;
+                if (!key.mesh || key.mesh->vertices.empty())
+                    break;
                 if (key.convex || key.mesh->triangles.empty()) {
                     auto hull = std::make_unique<btConvexHullShape>();
-                    for (const glm::vec3& v : key.mesh->vertices) hull->addPoint(ToBt(v * key.meshScale), false);
+                    for (const glm::vec3& v : key.mesh->vertices)
+                        hull->addPoint(ToBt(v * key.meshScale), false);
                     hull->recalcLocalAabb();
                     hull->setMargin(0.005f);
                     e.shape = std::move(hull);
@@ -240,7 +263,8 @@ struct PhysicsWorld::Impl {
                     const auto& v = key.mesh->vertices;
                     const auto& t = key.mesh->triangles;
                     for (size_t i = 0; i + 2 < t.size(); i += 3) {
-                        e.triangles->addTriangle(ToBt(v[t[i]] * key.meshScale), ToBt(v[t[i + 1]] * key.meshScale),
+                        e.triangles->addTriangle(ToBt(v[t[i]] * key.meshScale),
+                                                 ToBt(v[t[i + 1]] * key.meshScale),
                                                  ToBt(v[t[i + 2]] * key.meshScale), true);
                     }
                     e.shape = std::make_unique<btBvhTriangleMeshShape>(e.triangles.get(), true);
@@ -266,7 +290,8 @@ struct PhysicsWorld::Impl {
         ColliderShape key = e.collider->WorldShape();
         if (key.kind == ColliderShape::Kind::Mesh && !key.convex) {
             const bool dynamic = e.body && !e.body->rigidbody->isKinematic;
-            if (e.trigger || dynamic) key.convex = true;
+            if (e.trigger || dynamic)
+                key.convex = true;
         }
         return key;
     }
@@ -278,17 +303,21 @@ struct PhysicsWorld::Impl {
         int n = 0;
         bool changed = false;
         for (const Transform* p = t->Parent(); p; p = p->Parent(), ++n) {
-            if (n < static_cast<int>(e.chain.size()) && e.chain[n] != p) changed = true;
-            if (n < static_cast<int>(e.chain.size())) e.chain[n] = p;
+            if (n < static_cast<int>(e.chain.size()) && e.chain[n] != p)
+                changed = true;
+            if (n < static_cast<int>(e.chain.size()))
+                e.chain[n] = p;
         }
-        if (n != e.chainLength) changed = true;
+        if (n != e.chainLength)
+            changed = true;
         e.chainLength = n;
         return changed;
     }
 
     void SyncCollider(PhysicsColliderEntry& e, bool forStep) {
         Collider& c = *e.collider;
-        if (ChainChanged(e)) Reattach(e);
+        if (ChainChanged(e))
+            Reattach(e);
         const int layer = c.Layer();
         if (layer != e.layer || c.isTrigger != e.trigger) {
             // Layer and trigger decide the pairs: remove and add again so the broadphase re-filters.
@@ -297,11 +326,13 @@ struct PhysicsWorld::Impl {
             e.trigger = c.isTrigger;
             RemoveDetect(e);
             RemoveSolid(e);
-            if (e.body) e.body->dirty = true;
+            if (e.body)
+                e.body->dirty = true;
         }
         const ColliderShape key = WantedShape(e);
         if (!e.hasShape || !(key == e.shapeKey)) {
-            if (key.kind == ColliderShape::Kind::Mesh && key.convex && !c.WorldShape().convex && !e.convexFallbackWarned) {
+            if (key.kind == ColliderShape::Kind::Mesh && key.convex && !c.WorldShape().convex &&
+                !e.convexFallbackWarned) {
                 e.convexFallbackWarned = true;
                 Log::Warning("MeshCollider on '" + c.gameObject().Name() +
                              "' is a trigger or on a moving body: using the convex hull of its mesh");
@@ -311,7 +342,8 @@ struct PhysicsWorld::Impl {
             RemoveSolid(e);
             BuildShape(e, key);
             e.hasPreviousPose = false;
-            if (e.body) e.body->dirty = true;
+            if (e.body)
+                e.body->dirty = true;
         }
         const btTransform pose = ColliderPose(c);
         e.detect.setWorldTransform(pose);
@@ -328,7 +360,8 @@ struct PhysicsWorld::Impl {
         } else if (!wantSolid) {
             RemoveSolid(e);
         }
-        if (e.solid) e.solid->setWorldTransform(pose);
+        if (e.solid)
+            e.solid->setWorldTransform(pose);
         if (forStep && !e.hasPreviousPose) {
             e.previousPose = pose;
             e.hasPreviousPose = true;
@@ -344,7 +377,8 @@ struct PhysicsWorld::Impl {
         const btTransform bodyPose = BodyPose(rb);
         const btTransform toBody = bodyPose.inverse();
         b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
-        for (PhysicsColliderEntry* s : b.solids) b.compound->addChildShape(toBody * ColliderPose(*s->collider), s->shape.get());
+        for (PhysicsColliderEntry* s : b.solids)
+            b.compound->addChildShape(toBody * ColliderPose(*s->collider), s->shape.get());
         btCollisionShape* shape = b.solids.empty() ? static_cast<btCollisionShape*>(b.placeholder.get())
                                                    : static_cast<btCollisionShape*>(b.compound.get());
         b.kinematic = rb.isKinematic;
@@ -352,7 +386,8 @@ struct PhysicsWorld::Impl {
         b.freezeRotation = rb.freezeRotation;
         btVector3 inertia(0, 0, 0);
         const btScalar mass = b.kinematic ? 0.0f : b.mass;
-        if (!b.kinematic) shape->calculateLocalInertia(mass, inertia);
+        if (!b.kinematic)
+            shape->calculateLocalInertia(mass, inertia);
         b.body->setCollisionShape(shape);
         b.body->setMassProps(mass, inertia);
         b.body->setCollisionFlags(b.kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT : 0);
@@ -366,7 +401,8 @@ struct PhysicsWorld::Impl {
         b.inWorld = true;
         b.dirty = false;
         b.hasWritten = false;
-        rb.inverseInertia = b.freezeRotation || b.kinematic ? glm::vec3(0.0f) : ToGlm(b.body->getInvInertiaDiagLocal());
+        rb.inverseInertia =
+            b.freezeRotation || b.kinematic ? glm::vec3(0.0f) : ToGlm(b.body->getInvInertiaDiagLocal());
     }
 
     void SyncBody(PhysicsBodyEntry& b) {
@@ -384,7 +420,8 @@ struct PhysicsWorld::Impl {
                     changed = true;
                 }
             }
-            if (changed) b.compound->recalculateLocalAabb();
+            if (changed)
+                b.compound->recalculateLocalAabb();
         }
         if (b.kinematic) {
             body.setWorldTransform(bodyPose);
@@ -401,7 +438,8 @@ struct PhysicsWorld::Impl {
         body.setGravity(rb.useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
         body.setDamping(std::clamp(rb.drag, 0.0f, 1.0f), std::clamp(rb.angularDrag, 0.0f, 1.0f));
         body.applyCentralForce(ToBt(rb.pendingForce));
-        if (!b.freezeRotation) body.applyTorque(ToBt(rb.pendingTorque));
+        if (!b.freezeRotation)
+            body.applyTorque(ToBt(rb.pendingTorque));
         rb.pendingForce = glm::vec3(0.0f);
         rb.pendingTorque = glm::vec3(0.0f);
     }
@@ -410,24 +448,32 @@ struct PhysicsWorld::Impl {
         if (matrixDirty) {
             // The filter changed: every object finds its pairs anew.
             matrixDirty = false;
-            for (auto& e : colliders) RemoveDetect(*e);
-            for (auto& b : bodies) b->dirty = true;
-            for (auto& e : colliders) RemoveSolid(*e);
+            for (auto& e : colliders)
+                RemoveDetect(*e);
+            for (auto& b : bodies)
+                b->dirty = true;
+            for (auto& e : colliders)
+                RemoveSolid(*e);
         }
         if (topologyDirty) {
             topologyDirty = false;
-            for (auto& e : colliders) Reattach(*e);
+            for (auto& e : colliders)
+                Reattach(*e);
             writeOrder.clear();
-            for (auto& b : bodies) writeOrder.push_back(b.get());
+            for (auto& b : bodies)
+                writeOrder.push_back(b.get());
         }
         for (auto& b : bodies) {
             const Rigidbody& rb = *b->rigidbody;
-            if (rb.isKinematic != b->kinematic || rb.EffectiveMass() != b->mass || rb.freezeRotation != b->freezeRotation) {
+            if (rb.isKinematic != b->kinematic || rb.EffectiveMass() != b->mass ||
+                rb.freezeRotation != b->freezeRotation) {
                 b->dirty = true;
             }
         }
-        for (auto& e : colliders) SyncCollider(*e, forStep);
-        if (!forStep) return;
+        for (auto& e : colliders)
+            SyncCollider(*e, forStep);
+        if (!forStep)
+            return;
         bool anyDirty = false;
         for (auto& b : bodies) {
             if (b->dirty) {
@@ -437,23 +483,30 @@ struct PhysicsWorld::Impl {
         }
         if (anyDirty) {
             for (auto& e : colliders) {
-                if (e->body && e->body->dirty && e->shape && !e->trigger) e->body->solids.push_back(e.get());
+                if (e->body && e->body->dirty && e->shape && !e->trigger)
+                    e->body->solids.push_back(e.get());
             }
             for (auto& b : bodies) {
-                if (b->dirty) RebuildBody(*b);
+                if (b->dirty)
+                    RebuildBody(*b);
             }
         }
-        for (auto& b : bodies) SyncBody(*b);
+        for (auto& b : bodies)
+            SyncBody(*b);
         SyncJoints();
     }
 
     void WriteBack() {
-        for (PhysicsBodyEntry* b : writeOrder) b->depth = Depth(b->rigidbody->transform());
-        if (!std::is_sorted(writeOrder.begin(), writeOrder.end(), [](auto* x, auto* y) { return x->depth < y->depth; })) {
-            std::stable_sort(writeOrder.begin(), writeOrder.end(), [](auto* x, auto* y) { return x->depth < y->depth; });
+        for (PhysicsBodyEntry* b : writeOrder)
+            b->depth = Depth(b->rigidbody->transform());
+        if (!std::is_sorted(writeOrder.begin(), writeOrder.end(),
+                            [](auto* x, auto* y) { return x->depth < y->depth; })) {
+            std::stable_sort(writeOrder.begin(), writeOrder.end(),
+                             [](auto* x, auto* y) { return x->depth < y->depth; });
         }
         for (PhysicsBodyEntry* b : writeOrder) {
-            if (b->kinematic || !b->inWorld) continue;
+            if (b->kinematic || !b->inWorld)
+                continue;
             Rigidbody& rb = *b->rigidbody;
             const btTransform& pose = b->body->getWorldTransform();
             Transform& t = rb.transform();
@@ -469,7 +522,8 @@ struct PhysicsWorld::Impl {
     // 5. Joints -------------------------------------------------------------------------------
 
     void DropConstraint(PhysicsJointEntry& j) {
-        if (!j.constraint) return;
+        if (!j.constraint)
+            return;
         world.removeConstraint(j.constraint.get());
         j.constraint.reset();
         j.a = j.b = nullptr;
@@ -478,10 +532,12 @@ struct PhysicsWorld::Impl {
     static btTransform JointFrame(const Joint& joint, const glm::vec3& secondAxis) {
         const Transform& t = joint.transform();
         const glm::quat r = t.Rotation();
-        glm::vec3 x = glm::length(joint.axis) > 1e-6f ? glm::normalize(r * joint.axis) : r * glm::vec3(1, 0, 0);
+        glm::vec3 x =
+            glm::length(joint.axis) > 1e-6f ? glm::normalize(r * joint.axis) : r * glm::vec3(1, 0, 0);
         glm::vec3 y = r * secondAxis;
         y = y - x * glm::dot(x, y);
-        if (glm::length(y) < 1e-4f) y = std::abs(x.y) < 0.9f ? glm::vec3(0, 1, 0) - x * x.y : glm::vec3(1, 0, 0) - x * x.x;
+        if (glm::length(y) < 1e-4f)
+            y = std::abs(x.y) < 0.9f ? glm::vec3(0, 1, 0) - x * x.y : glm::vec3(1, 0, 0) - x * x.x;
         y = glm::normalize(y);
         const glm::vec3 z = glm::cross(x, y);
         const btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
@@ -495,7 +551,8 @@ struct PhysicsWorld::Impl {
             const btTransform frame = JointFrame(*cone, cone->swingAxis);
             const btTransform inA = ra.getWorldTransform().inverse() * frame;
             std::unique_ptr<btConeTwistConstraint> c =
-                b ? std::make_unique<btConeTwistConstraint>(ra, *b->body, inA, b->body->getWorldTransform().inverse() * frame)
+                b ? std::make_unique<btConeTwistConstraint>(ra, *b->body, inA,
+                                                            b->body->getWorldTransform().inverse() * frame)
                   : std::make_unique<btConeTwistConstraint>(ra, inA);
             c->setLimit(cone->swing1Limit * toRad, cone->swing2Limit * toRad, cone->twistLimit * toRad);
             j.constraint = std::move(c);
@@ -504,12 +561,15 @@ struct PhysicsWorld::Impl {
             // Bullet turns a hinge about the frame's Z axis: put the joint's axis there.
             btTransform frame = JointFrame(*j.joint, glm::vec3(0, 1, 0));
             const btMatrix3x3 m = frame.getBasis();
-            frame.setBasis(btMatrix3x3(m[0][1], m[0][2], m[0][0], m[1][1], m[1][2], m[1][0], m[2][1], m[2][2], m[2][0]));
+            frame.setBasis(
+                btMatrix3x3(m[0][1], m[0][2], m[0][0], m[1][1], m[1][2], m[1][0], m[2][1], m[2][2], m[2][0]));
             const btTransform inA = ra.getWorldTransform().inverse() * frame;
             std::unique_ptr<btHingeConstraint> c =
-                b ? std::make_unique<btHingeConstraint>(ra, *b->body, inA, b->body->getWorldTransform().inverse() * frame)
+                b ? std::make_unique<btHingeConstraint>(ra, *b->body, inA,
+                                                        b->body->getWorldTransform().inverse() * frame)
                   : std::make_unique<btHingeConstraint>(ra, inA);
-            if (hinge && hinge->useLimits) c->setLimit(hinge->minAngle * toRad, hinge->maxAngle * toRad);
+            if (hinge && hinge->useLimits)
+                c->setLimit(hinge->minAngle * toRad, hinge->maxAngle * toRad);
             j.constraint = std::move(c);
         }
         j.a = a;
@@ -519,13 +579,16 @@ struct PhysicsWorld::Impl {
 
     void SyncJoints() {
         for (auto& j : joints) {
-            if (j->constraint) continue;
+            if (j->constraint)
+                continue;
             Rigidbody* own = j->joint->gameObject().GetComponent<Rigidbody>();
             PhysicsBodyEntry* a = own ? own->entry : nullptr;
             Rigidbody* other = j->joint->connectedBody.Get();
             PhysicsBodyEntry* b = other ? other->entry : nullptr;
-            if (!a || !a->inWorld) continue;
-            if (other && (!b || !b->inWorld || b == a)) continue;
+            if (!a || !a->inWorld)
+                continue;
+            if (other && (!b || !b->inWorld || b == a))
+                continue;
             CreateConstraint(*j, a, b);
         }
     }
@@ -537,14 +600,17 @@ struct PhysicsWorld::Impl {
         const PhysicsColliderEntry* self = nullptr;
         std::vector<PhysicsColliderEntry*>* hits = nullptr;
         bool needsCollision(btBroadphaseProxy* proxy) const override {
-            if (!ConvexResultCallback::needsCollision(proxy)) return false;
+            if (!ConvexResultCallback::needsCollision(proxy))
+                return false;
             const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if (o->getUserIndex() != kDetectObject) return false;
+            if (o->getUserIndex() != kDetectObject)
+                return false;
             const auto* e = static_cast<const PhysicsColliderEntry*>(o->getUserPointer());
             return e != self && impl->DetectPairAllowed(*self, *e);
         }
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool) override {
-            hits->push_back(static_cast<PhysicsColliderEntry*>(result.m_hitCollisionObject->getUserPointer()));
+            hits->push_back(
+                static_cast<PhysicsColliderEntry*>(result.m_hitCollisionObject->getUserPointer()));
             return m_closestHitFraction;  // keep looking: every collider on the path counts
         }
     };
@@ -554,19 +620,24 @@ struct PhysicsWorld::Impl {
         const int count = dispatcher.getNumManifolds();
         for (int i = 0; i < count; ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-            if (m->getNumContacts() == 0) continue;
+            if (m->getNumContacts() == 0)
+                continue;
             const btCollisionObject* o0 = m->getBody0();
             const btCollisionObject* o1 = m->getBody1();
-            if (o0->getUserIndex() != kDetectObject || o1->getUserIndex() != kDetectObject) continue;
+            if (o0->getUserIndex() != kDetectObject || o1->getUserIndex() != kDetectObject)
+                continue;
             bool touching = false;
-            for (int p = 0; p < m->getNumContacts() && !touching; ++p) touching = m->getContactPoint(p).getDistance() <= kTouchDistance;
-            if (!touching) continue;
+            for (int p = 0; p < m->getNumContacts() && !touching; ++p)
+                touching = m->getContactPoint(p).getDistance() <= kTouchDistance;
+            if (!touching)
+                continue;
             current.push_back(MakePair(*static_cast<const PhysicsColliderEntry*>(o0->getUserPointer()),
                                        *static_cast<const PhysicsColliderEntry*>(o1->getUserPointer())));
         }
         // Fast movers: whatever lay on the path since the previous step counts as touched now.
         for (auto& e : colliders) {
-            if (!e->detectInWorld) continue;
+            if (!e->detectInWorld)
+                continue;
             const btTransform& now = e->detect.getWorldTransform();
             if (e->hasPreviousPose && e->convex) {
                 const float moved = (now.getOrigin() - e->previousPose.getOrigin()).length();
@@ -578,8 +649,10 @@ struct PhysicsWorld::Impl {
                     cb.hits = &sweepHits;
                     cb.m_collisionFilterGroup = kDetectGroup;
                     cb.m_collisionFilterMask = kDetectGroup;
-                    world.convexSweepTest(static_cast<const btConvexShape*>(e->shape.get()), e->previousPose, now, cb);
-                    for (PhysicsColliderEntry* hit : sweepHits) current.push_back(MakePair(*e, *hit));
+                    world.convexSweepTest(static_cast<const btConvexShape*>(e->shape.get()), e->previousPose,
+                                          now, cb);
+                    for (PhysicsColliderEntry* hit : sweepHits)
+                        current.push_back(MakePair(*e, *hit));
                 }
             }
             e->previousPose = now;
@@ -592,12 +665,14 @@ struct PhysicsWorld::Impl {
     static void Tell(Collider& self, Collider& other, bool enter) {
         std::vector<Ref<Component>> receivers;
         for (const auto& c : self.gameObject().Components()) {
-            if (c->IsActiveAndEnabled()) receivers.emplace_back(c.get());
+            if (c->IsActiveAndEnabled())
+                receivers.emplace_back(c.get());
         }
         const Ref<Collider> otherRef(&other);
         for (const Ref<Component>& ref : receivers) {
             Component* c = ref.Get();
-            if (!c || !c->IsActiveAndEnabled() || !otherRef) continue;
+            if (!c || !c->IsActiveAndEnabled() || !otherRef)
+                continue;
             if (enter) {
                 c->OnTriggerEnter(other);
             } else {
@@ -614,26 +689,33 @@ struct PhysicsWorld::Impl {
         GatherContacts();
         exits.clear();
         enters.clear();
-        std::set_difference(pairs.begin(), pairs.end(), current.begin(), current.end(), std::back_inserter(exits));
-        std::set_difference(current.begin(), current.end(), pairs.begin(), pairs.end(), std::back_inserter(enters));
+        std::set_difference(pairs.begin(), pairs.end(), current.begin(), current.end(),
+                            std::back_inserter(exits));
+        std::set_difference(current.begin(), current.end(), pairs.begin(), pairs.end(),
+                            std::back_inserter(enters));
         pairs.swap(current);
         // Handlers may switch colliders off or move objects; destruction waits for the end of the
         // frame, so every collider named here stays alive through the delivery.
         for (const ContactPair& p : exits) {
             const Ref<Collider> a(p.a), b(p.b);
-            if (a && b) Tell(*p.a, *p.b, false);
-            if (a && b) Tell(*p.b, *p.a, false);
+            if (a && b)
+                Tell(*p.a, *p.b, false);
+            if (a && b)
+                Tell(*p.b, *p.a, false);
         }
         for (const ContactPair& p : enters) {
             if (!StillRegistered(p.a, p.sa) || !StillRegistered(p.b, p.sb)) {
                 // Switched off by an earlier handler of this step: the contact never started.
                 const auto it = std::lower_bound(pairs.begin(), pairs.end(), p);
-                if (it != pairs.end() && *it == p) pairs.erase(it);
+                if (it != pairs.end() && *it == p)
+                    pairs.erase(it);
                 continue;
             }
             const Ref<Collider> a(p.a), b(p.b);
-            if (a && b) Tell(*p.a, *p.b, true);
-            if (a && b) Tell(*p.b, *p.a, true);
+            if (a && b)
+                Tell(*p.a, *p.b, true);
+            if (a && b)
+                Tell(*p.b, *p.a, true);
         }
     }
 
@@ -641,14 +723,17 @@ struct PhysicsWorld::Impl {
     void EndPairsOf(Collider& c, bool deliver) {
         std::vector<ContactPair> ended;
         std::erase_if(pairs, [&](const ContactPair& p) {
-            if (p.a != &c && p.b != &c) return false;
+            if (p.a != &c && p.b != &c)
+                return false;
             ended.push_back(p);
             return true;
         });
-        if (!deliver || unloading) return;
+        if (!deliver || unloading)
+            return;
         for (const ContactPair& p : ended) {
             Collider* other = p.a == &c ? p.b : p.a;
-            if (Ref<Collider>(other)) Tell(*other, c, false);
+            if (Ref<Collider>(other))
+                Tell(*other, c, false);
         }
     }
 };
@@ -676,7 +761,8 @@ PhysicsWorld::~PhysicsWorld() {
         p.b->world = nullptr;
     }
     for (auto& b : impl->bodies) {
-        if (b->inWorld) impl->world.removeRigidBody(b->body.get());
+        if (b->inWorld)
+            impl->world.removeRigidBody(b->body.get());
         b->rigidbody->entry = nullptr;
         b->rigidbody->world = nullptr;
     }
@@ -688,7 +774,8 @@ PhysicsWorld* PhysicsWorld::Current() {
 }
 
 void PhysicsWorld::Add(Collider& collider) {
-    if (collider.entry) return;
+    if (collider.entry)
+        return;
     impl->unloading = false;
     auto e = std::make_unique<PhysicsColliderEntry>();
     e->collider = &collider;
@@ -697,10 +784,12 @@ void PhysicsWorld::Add(Collider& collider) {
     e->trigger = collider.isTrigger;
     e->detect.setUserIndex(kDetectObject);
     e->detect.setUserPointer(e.get());
-    e->detect.setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
+    e->detect.setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                btCollisionObject::CF_KINEMATIC_OBJECT);
     e->detect.setActivationState(DISABLE_DEACTIVATION);
     e->body = impl->EntryOf(collider.AttachedRigidbody());
-    if (e->body) e->body->dirty = true;
+    if (e->body)
+        e->body->dirty = true;
     collider.entry = e.get();
     collider.world = this;
     impl->colliders.push_back(std::move(e));
@@ -708,7 +797,8 @@ void PhysicsWorld::Add(Collider& collider) {
 
 void PhysicsWorld::Remove(Collider& collider) {
     PhysicsColliderEntry* e = collider.entry;
-    if (!e) return;
+    if (!e)
+        return;
     impl->DetachFromBody(*e);
     impl->RemoveDetect(*e);
     impl->RemoveSolid(*e);
@@ -726,7 +816,8 @@ void PhysicsWorld::ColliderDestroyed(Collider& collider, bool tellOthers) {
 }
 
 void PhysicsWorld::Add(Rigidbody& rb) {
-    if (rb.entry) return;
+    if (rb.entry)
+        return;
     auto b = std::make_unique<PhysicsBodyEntry>();
     b->rigidbody = &rb;
     b->placeholder = std::make_unique<btSphereShape>(0.5f);
@@ -742,13 +833,17 @@ void PhysicsWorld::Add(Rigidbody& rb) {
 
 void PhysicsWorld::Remove(Rigidbody& rb) {
     PhysicsBodyEntry* b = rb.entry;
-    if (!b) return;
+    if (!b)
+        return;
     for (auto& j : impl->joints) {
-        if (j->a == b || j->b == b) impl->DropConstraint(*j);
+        if (j->a == b || j->b == b)
+            impl->DropConstraint(*j);
     }
-    if (b->inWorld) impl->world.removeRigidBody(b->body.get());
+    if (b->inWorld)
+        impl->world.removeRigidBody(b->body.get());
     for (auto& e : impl->colliders) {
-        if (e->body != b) continue;
+        if (e->body != b)
+            continue;
         // Its pairs were let through for the body's sake: the broadphase filters them anew.
         e->body = nullptr;
         impl->RemoveDetect(*e);
@@ -762,7 +857,8 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Add(Joint& joint) {
-    if (joint.entry) return;
+    if (joint.entry)
+        return;
     auto j = std::make_unique<PhysicsJointEntry>();
     j->joint = &joint;
     joint.entry = j.get();
@@ -772,14 +868,17 @@ void PhysicsWorld::Add(Joint& joint) {
 
 void PhysicsWorld::Remove(Joint& joint) {
     PhysicsJointEntry* j = joint.entry;
-    if (!j) return;
+    if (!j)
+        return;
     impl->DropConstraint(*j);
     joint.entry = nullptr;
     joint.world = nullptr;
     std::erase_if(impl->joints, [&](const auto& p) { return p.get() == j; });
 }
 
-bool Joint::IsActive() const { return entry && entry->constraint; }
+bool Joint::IsActive() const {
+    return entry && entry->constraint;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Stepping and settings
@@ -804,15 +903,19 @@ void PhysicsWorld::SyncTransforms() {
     impl->world.updateAabbs();
 }
 
-glm::vec3 PhysicsWorld::Gravity() const { return impl->gravity; }
+glm::vec3 PhysicsWorld::Gravity() const {
+    return impl->gravity;
+}
 void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
     impl->gravity = gravity;
     impl->world.setGravity(ToBt(gravity));
 }
 
 void PhysicsWorld::SetLayersInteract(int a, int b, bool interact) {
-    if (a < 0 || a > 31 || b < 0 || b > 31) return;
-    if (impl->Interact(a, b) == interact) return;
+    if (a < 0 || a > 31 || b < 0 || b > 31)
+        return;
+    if (impl->Interact(a, b) == interact)
+        return;
     if (interact) {
         impl->matrix[a] |= 1u << b;
         impl->matrix[b] |= 1u << a;
@@ -823,18 +926,27 @@ void PhysicsWorld::SetLayersInteract(int a, int b, bool interact) {
     impl->matrixDirty = true;
 }
 
-bool PhysicsWorld::LayersInteract(int a, int b) const { return impl->Interact(a, b); }
+bool PhysicsWorld::LayersInteract(int a, int b) const {
+    return impl->Interact(a, b);
+}
 
 void PhysicsWorld::ResetCollisionMatrix() {
     for (uint32_t m : impl->matrix) {
-        if (m != 0xFFFFFFFFu) impl->matrixDirty = true;
+        if (m != 0xFFFFFFFFu)
+            impl->matrixDirty = true;
     }
     impl->matrix.fill(0xFFFFFFFFu);
 }
 
-size_t PhysicsWorld::ColliderCount() const { return impl->colliders.size(); }
-size_t PhysicsWorld::BodyCount() const { return impl->bodies.size(); }
-size_t PhysicsWorld::ContactCount() const { return impl->pairs.size(); }
+size_t PhysicsWorld::ColliderCount() const {
+    return impl->colliders.size();
+}
+size_t PhysicsWorld::BodyCount() const {
+    return impl->bodies.size();
+}
+size_t PhysicsWorld::ContactCount() const {
+    return impl->pairs.size();
+}
 
 // ---------------------------------------------------------------------------------------------
 // 7. Queries
@@ -843,7 +955,8 @@ size_t PhysicsWorld::ContactCount() const { return impl->pairs.size(); }
 namespace {
 
 bool QueryAccepts(const btCollisionObject* o, uint32_t layerMask, bool includeTriggers) {
-    if (o->getUserIndex() != kDetectObject) return false;
+    if (o->getUserIndex() != kDetectObject)
+        return false;
     const auto* e = static_cast<const PhysicsColliderEntry*>(o->getUserPointer());
     return LayerMask::Contains(layerMask, e->layer) && (includeTriggers || !e->trigger);
 }
@@ -856,7 +969,8 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return ClosestRayResultCallback::needsCollision(proxy) &&
-               QueryAccepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask, includeTriggers);
+               QueryAccepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask,
+                            includeTriggers);
     }
     uint32_t layerMask;
     bool includeTriggers;
@@ -869,11 +983,13 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return ContactResultCallback::needsCollision(proxy) &&
-               QueryAccepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask, includeTriggers);
+               QueryAccepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask,
+                            includeTriggers);
     }
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override {
-        if (point.getDistance() > kTouchDistance) return 0;
+        if (point.getDistance() > kTouchDistance)
+            return 0;
         const btCollisionObject* other = w0->getCollisionObject()->getUserIndex() == kDetectObject
                                              ? w0->getCollisionObject()
                                              : w1->getCollisionObject();
@@ -887,16 +1003,18 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
-                           uint32_t layerMask, bool includeTriggers) {
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                           RaycastHit& hit, uint32_t layerMask, bool includeTriggers) {
     const float length = glm::length(direction);
-    if (length < 1e-8f || !(maxDistance > 0.0f)) return false;
+    if (length < 1e-8f || !(maxDistance > 0.0f))
+        return false;
     const float reach = std::min(maxDistance, 1e6f);
     const glm::vec3 to = origin + direction / length * reach;
     SyncTransforms();
     RayCallback cb(ToBt(origin), ToBt(to), layerMask, includeTriggers);
     impl->world.rayTest(ToBt(origin), ToBt(to), cb);
-    if (!cb.hasHit()) return false;
+    if (!cb.hasHit())
+        return false;
     hit.collider = static_cast<PhysicsColliderEntry*>(cb.m_collisionObject->getUserPointer())->collider;
     hit.point = ToGlm(cb.m_hitPointWorld);
     hit.normal = glm::normalize(ToGlm(cb.m_hitNormalWorld));
@@ -904,9 +1022,10 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     return true;
 }
 
-int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask, std::vector<Collider*>& out,
-                                bool includeTriggers) {
-    if (!(radius >= 0.0f)) return 0;
+int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask,
+                                std::vector<Collider*>& out, bool includeTriggers) {
+    if (!(radius >= 0.0f))
+        return 0;
     SyncTransforms();
     btSphereShape sphere(std::max(radius, 1e-4f));
     btCollisionObject probe;
@@ -916,6 +1035,7 @@ int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, uint32_t 
     impl->world.contactTest(&probe, cb);
     std::sort(cb.found.begin(), cb.found.end(), [](auto* x, auto* y) { return x->serial < y->serial; });
     cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());
-    for (PhysicsColliderEntry* e : cb.found) out.push_back(e->collider);
+    for (PhysicsColliderEntry* e : cb.found)
+        out.push_back(e->collider);
     return static_cast<int>(cb.found.size());
 }

@@ -22,7 +22,8 @@ public:
 
 private:
     void Note(const char* what, Collider& other) {
-        if (log) log->push_back(gameObject().Name() + " " + what + " " + other.gameObject().Name());
+        if (log)
+            log->push_back(gameObject().Name() + " " + what + " " + other.gameObject().Name());
     }
 };
 
@@ -33,8 +34,8 @@ protected:
         engine.CreateEmptyScene();
     }
 
-    GameObject& Box(const std::string& name, const glm::vec3& position, const glm::vec3& size = glm::vec3(1.0f),
-                    bool trigger = false, int layer = 0) {
+    GameObject& Box(const std::string& name, const glm::vec3& position,
+                    const glm::vec3& size = glm::vec3(1.0f), bool trigger = false, int layer = 0) {
         GameObject& go = engine.CreateObject(name);
         go.SetLayer(layer);
         go.transform().SetPosition(position);
@@ -65,7 +66,8 @@ protected:
     void Record(GameObject& go) { go.AddComponent<ContactRecorder>()->log = &log; }
     // One frame of exactly one fixed step.
     void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine.Tick(engine.GetTime().fixedDeltaTime);
+        for (int i = 0; i < frames; ++i)
+            engine.Tick(engine.GetTime().fixedDeltaTime);
     }
     std::vector<std::string> Take() { return std::exchange(log, {}); }
 

@@ -21,9 +21,12 @@ TEST_P(TriggerCombinationTest, ReportsStartAndEndOnlyWhenTheRulesAllow) {
     const ContactCase& c = GetParam();
     GameObject& a = Box("A", {0, 0, 0}, glm::vec3(1.0f), c.aTrigger, 8);
     GameObject& b = Box("B", {5, 0, 0}, glm::vec3(1.0f), c.bTrigger, 10);
-    if (c.aBody != BodyKind::None) Body(a, c.aBody == BodyKind::Kinematic);
-    if (c.bBody != BodyKind::None) Body(b, c.bBody == BodyKind::Kinematic);
-    if (!c.layersInteract) world->SetLayersInteract(8, 10, false);
+    if (c.aBody != BodyKind::None)
+        Body(a, c.aBody == BodyKind::Kinematic);
+    if (c.bBody != BodyKind::None)
+        Body(b, c.bBody == BodyKind::Kinematic);
+    if (!c.layersInteract)
+        world->SetLayersInteract(8, 10, false);
     Step();
     EXPECT_EQ(Take(), Lines{});
 
@@ -45,13 +48,17 @@ TEST_P(TriggerCombinationTest, ReportsStartAndEndOnlyWhenTheRulesAllow) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, TriggerCombinationTest,
     ::testing::Values(
-        ContactCase{"TriggerWithBodyVsStaticSolid", true, BodyKind::Kinematic, false, BodyKind::None, true, true},
+        ContactCase{"TriggerWithBodyVsStaticSolid", true, BodyKind::Kinematic, false, BodyKind::None, true,
+                    true},
         ContactCase{"StaticTriggerVsDynamicBody", true, BodyKind::None, false, BodyKind::Dynamic, true, true},
-        ContactCase{"TriggerVsTriggerOneKinematic", true, BodyKind::None, true, BodyKind::Kinematic, true, true},
+        ContactCase{"TriggerVsTriggerOneKinematic", true, BodyKind::None, true, BodyKind::Kinematic, true,
+                    true},
         ContactCase{"TriggerVsTriggerNoBody", true, BodyKind::None, true, BodyKind::None, true, false},
         ContactCase{"TriggerVsSolidNoBody", true, BodyKind::None, false, BodyKind::None, true, false},
-        ContactCase{"SolidVsSolidNeverReports", false, BodyKind::Kinematic, false, BodyKind::None, true, false},
-        ContactCase{"LayersThatDoNotInteract", true, BodyKind::Kinematic, true, BodyKind::Kinematic, false, false}),
+        ContactCase{"SolidVsSolidNeverReports", false, BodyKind::Kinematic, false, BodyKind::None, true,
+                    false},
+        ContactCase{"LayersThatDoNotInteract", true, BodyKind::Kinematic, true, BodyKind::Kinematic, false,
+                    false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, DisablingOrDeactivatingDuringAnOverlapEndsItAtTheNextStep) {
@@ -127,7 +134,8 @@ TEST_F(PhysicsTest, RemovingTheRigidbodyEndsContactsThatNeededIt) {
 class Killer : public Component {
 public:
     void OnTriggerEnter(Collider& other) override {
-        if (other.Layer() == 10) other.gameObject().SetActive(false);
+        if (other.Layer() == 10)
+            other.gameObject().SetActive(false);
     }
 };
 
@@ -149,13 +157,15 @@ TEST_F(PhysicsTest, HandlersMayDeactivateOthersDuringDelivery) {
 TEST_F(PhysicsTest, ContactsOfOneStepArriveInRegistrationOrder) {
     GameObject& zone = Box("Zone", {0, 0, 0}, glm::vec3(10.0f), true);
     Body(zone, true);
-    for (const char* name : {"C1", "C2", "C3", "C4"}) Box(name, {20, 0, 0});
+    for (const char* name : {"C1", "C2", "C3", "C4"})
+        Box(name, {20, 0, 0});
     Step();
     // Move them in in reverse: the reports still follow the order the colliders were enabled in.
-    for (const char* name : {"C4", "C3", "C2", "C1"}) engine.ActiveScene()->Find(name)->transform().SetPosition({0, 0, 0});
+    for (const char* name : {"C4", "C3", "C2", "C1"})
+        engine.ActiveScene()->Find(name)->transform().SetPosition({0, 0, 0});
     Step();
-    EXPECT_EQ(Take(), (Lines{"Zone enter C1", "C1 enter Zone", "Zone enter C2", "C2 enter Zone", "Zone enter C3",
-                             "C3 enter Zone", "Zone enter C4", "C4 enter Zone"}));
+    EXPECT_EQ(Take(), (Lines{"Zone enter C1", "C1 enter Zone", "Zone enter C2", "C2 enter Zone",
+                             "Zone enter C3", "C3 enter Zone", "Zone enter C4", "C4 enter Zone"}));
 }
 
 TEST_F(PhysicsTest, CollidersFollowTheirParentAndScale) {
@@ -183,7 +193,8 @@ TEST_F(PhysicsTest, ABodyMovingHalfAUnitAFrameDoesNotPassThroughATrigger) {
     // A small dynamic body at 30 units per second: 0.5 units per 1/60 s frame.
     GameObject& ball = Sphere("Ball", {0, 0, 0}, 0.05f);
     Body(ball, false).SetVelocity({30, 0, 0});
-    for (int i = 0; i < 60; ++i) engine.Tick(1.0f / 60.0f);
+    for (int i = 0; i < 60; ++i)
+        engine.Tick(1.0f / 60.0f);
     EXPECT_GT(ball.transform().Position().x, 20.0f);
     EXPECT_EQ(Take(), (Lines{"Gate enter Ball", "Ball enter Gate", "Gate exit Ball", "Ball exit Gate"}));
 
@@ -196,7 +207,8 @@ TEST_F(PhysicsTest, ABodyMovingHalfAUnitAFrameDoesNotPassThroughATrigger) {
         blade.transform().SetPosition({3.0f * static_cast<float>(i), 0, 5});
         Step();
     }
-    EXPECT_EQ(Take(), (Lines{"Blade enter Enemy", "Enemy enter Blade", "Blade exit Enemy", "Enemy exit Blade"}));
+    EXPECT_EQ(Take(),
+              (Lines{"Blade enter Enemy", "Enemy enter Blade", "Blade exit Enemy", "Enemy exit Blade"}));
 }
 
 TEST_F(PhysicsTest, SceneChangeReportsNothing) {
@@ -219,7 +231,8 @@ TEST(PhysicsWithoutWorld, CollidersDoNothingAndLogNothing) {
     GameObject& go = engine.CreateObject("Lonely");
     auto* box = go.AddComponent<BoxCollider>();
     go.AddComponent<Rigidbody>();
-    for (int i = 0; i < 3; ++i) engine.Tick(0.02f);
+    for (int i = 0; i < 3; ++i)
+        engine.Tick(0.02f);
     EXPECT_FALSE(box->IsInWorld());
     EXPECT_NEAR(box->WorldBounds().extents.x, 0.5f, 1e-6f) << "bounds work without a world";
     go.SetActive(false);
