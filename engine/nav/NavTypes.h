@@ -1,0 +1,3 @@
+#pragma once
+// Registers the navigation component types (NavMeshSurface, NavMeshAgent).
+void RegisterNavTypes();
