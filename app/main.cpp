@@ -1,28 +1,42 @@
-#include <cstdio>
-#include <cstdlib>
+// boomblade: the game in a window, the content validator, and the headless runner (docs/cli.md).
+#include <iostream>
 #include <string>
+#include <vector>
 
-#include "engine/core/Core.h"
+#include "app/CommandLine.h"
+#include "app/GameScenes.h"
+#include "app/HeadlessRunner.h"
+#include "app/Validator.h"
+#if __has_include("app/WindowRunner.h")
+#include "app/WindowRunner.h"
+#define BOOM_HAS_WINDOW 1
+#endif
 
 int main(int argc, char** argv) {
-    int frames = 0;
-    bool headless = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--headless")
-            headless = true;
-        else if (a == "--frames" && i + 1 < argc)
-            frames = std::atoi(argv[++i]);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const std::optional<Command> command = CommandLine::Parse(args, error);
+    if (!command) {
+        std::cerr << "boomblade: " << error << "\n" << CommandLine::Usage();
+        return 2;
     }
-    if (!headless) {
-        std::fprintf(stderr, "The window comes later; run with --headless.\n");
-        return 1;
+    switch (command->kind) {
+        case Command::Kind::Help:
+            std::cout << CommandLine::Usage();
+            return 0;
+        case Command::Kind::Validate:
+            return Validator::Run(command->validatePaths, GameScenes::DefaultContentRoot(), std::cout,
+                                  std::cerr);
+        case Command::Kind::Headless:
+            return HeadlessRunner::Run(command->headless, GameScenes::DefaultContentRoot(), std::cout,
+                                       std::cerr);
+        case Command::Kind::Window:
+            break;
     }
-    Engine engine;
-    engine.CreateEmptyScene();
-    for (int f = 0; f < frames; ++f)
-        engine.Tick(1.0f / 60.0f);
-    engine.Quit();
-    std::printf("{\"frames\":%d}\n", frames);
-    return 0;
+#ifdef BOOM_HAS_WINDOW
+    return RunWindow(WindowOptions{});
+#else
+    std::cerr << "boomblade: the window is not available yet; run with --headless (see --help)\n";
+    return 1;
+#endif
 }

@@ -1,0 +1,197 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+bool ParseUnsigned(const std::string& text, uint64_t& out) {
+    if (text.empty() || text[0] == '+' || text[0] == '-')
+        return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseSeconds(const std::string& text, double& out) {
+    if (text.empty())
+        return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
+}
+
+}  // namespace
+
+uint64_t HeadlessOptions::FrameCount() const {
+    if (frames)
+        return *frames;
+    if (seconds)
+        return static_cast<uint64_t>(std::ceil(*seconds / dt - 1e-9));
+    return 0;
+}
+
+const char* CommandLine::Usage() {
+    return "usage: boomblade                          play in a window\n"
+           "       boomblade validate [PATH...]       check content files (default: all of the content "
+           "folder)\n"
+           "       boomblade --headless [options]     run without a window\n"
+           "  --data-dir DIR           stored preferences and other data (default: "
+           "$XDG_DATA_HOME/boomblade)\n"
+           "  --frames N | --seconds S how long to run; the quit step runs at the end\n"
+           "  --dt SECONDS             fixed frame time (default 1/60)\n"
+           "  --input FILE             input timeline\n"
+           "  --record FILE | --replay FILE   record the inputs of a run; replay them\n"
+           "  --trace FILE             JSON lines: events and watched objects\n"
+           "  --watch NAME[,NAME...]   objects whose placement is traced every frame\n"
+           "  --screenshot FRAME:FILE  render that frame offscreen to PNG (repeatable)\n"
+           "  --scene FILE             use this file as the game scene (build index 0)\n"
+           "  --seed N                 seed the engine's randomness (default 1)\n";
+}
+
+std::optional<Command> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
+    Command command;
+    if (args.empty())
+        return command;
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        if (args.size() > 1) {
+            error = "'" + args[0] + "' takes no arguments";
+            return std::nullopt;
+        }
+        command.kind = Command::Kind::Help;
+        return command;
+    }
+    if (args[0] == "validate") {
+        command.kind = Command::Kind::Validate;
+        for (size_t i = 1; i < args.size(); ++i) {
+            if (args[i].starts_with("-")) {
+                error = "validate: unknown option '" + args[i] + "'";
+                return std::nullopt;
+            }
+            command.validatePaths.push_back(args[i]);
+        }
+        return command;
+    }
+    if (args[0] != "--headless") {
+        error = "unknown command or option '" + args[0] + "'";
+        return std::nullopt;
+    }
+    command.kind = Command::Kind::Headless;
+    HeadlessOptions& o = command.headless;
+    bool seen[16] = {};
+    const auto fail = [&](const std::string& what) {
+        error = what;
+        return std::nullopt;
+    };
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        static const char* const kWithValue[] = {"--data-dir", "--frames",     "--seconds", "--dt",
+                                                 "--input",    "--record",     "--replay",  "--trace",
+                                                 "--watch",    "--screenshot", "--scene",   "--seed"};
+        int which = -1;
+        for (int k = 0; k < 12; ++k) {
+            if (option == kWithValue[k])
+                which = k;
+        }
+        if (which < 0)
+            return fail("unknown option '" + option + "'");
+        if (i + 1 >= args.size())
+            return fail(option + " needs a value");
+        const std::string& value = args[++i];
+        if (value.empty())
+            return fail(option + " needs a value");
+        if (which != 9 && seen[which])
+            return fail(option + " is given twice");
+        seen[which] = true;
+        switch (which) {
+            case 0:
+                o.dataDir = value;
+                break;
+            case 1: {
+                uint64_t n = 0;
+                if (!ParseUnsigned(value, n) || n == 0)
+                    return fail("--frames expects a whole number of frames, 1 or more, not '" + value + "'");
+                o.frames = n;
+                break;
+            }
+            case 2: {
+                double s = 0;
+                if (!ParseSeconds(value, s) || s <= 0)
+                    return fail("--seconds expects a number of seconds above 0, not '" + value + "'");
+                o.seconds = s;
+                break;
+            }
+            case 3: {
+                double dt = 0;
+                if (!ParseSeconds(value, dt) || dt <= 0 || dt > 1.0 / 3.0)
+                    return fail("--dt expects a frame time in seconds above 0 and at most 1/3, not '" +
+                                value + "'");
+                o.dt = dt;
+                o.dtGiven = true;
+                break;
+            }
+            case 4:
+                o.inputFile = value;
+                break;
+            case 5:
+                o.recordFile = value;
+                break;
+            case 6:
+                o.replayFile = value;
+                break;
+            case 7:
+                o.traceFile = value;
+                break;
+            case 8: {
+                size_t start = 0;
+                while (true) {
+                    const size_t comma = value.find(',', start);
+                    const std::string name =
+                        value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+                    if (name.empty())
+                        return fail("--watch expects object names separated by commas, not '" + value + "'");
+                    o.watch.push_back(name);
+                    if (comma == std::string::npos)
+                        break;
+                    start = comma + 1;
+                }
+                break;
+            }
+            case 9: {
+                const size_t colon = value.find(':');
+                ScreenshotRequest shot;
+                if (colon == std::string::npos || !ParseUnsigned(value.substr(0, colon), shot.frame) ||
+                    shot.frame == 0 || colon + 1 >= value.size())
+                    return fail("--screenshot expects FRAME:FILE with FRAME 1 or more, not '" + value + "'");
+                shot.file = value.substr(colon + 1);
+                o.screenshots.push_back(shot);
+                break;
+            }
+            case 10:
+                o.sceneFile = value;
+                break;
+            case 11:
+                if (!ParseUnsigned(value, o.seed))
+                    return fail("--seed expects a whole number 0 … 2^64-1, not '" + value + "'");
+                o.seedGiven = true;
+                break;
+        }
+    }
+    if (o.frames && o.seconds)
+        return fail("give --frames or --seconds, not both");
+    if (!o.recordFile.empty() && !o.replayFile.empty())
+        return fail("give --record or --replay, not both");
+    if (!o.replayFile.empty()) {
+        // A replay takes these from its recording, so that it runs exactly as recorded.
+        if (o.dtGiven || o.seedGiven || !o.inputFile.empty() || !o.sceneFile.empty() || !o.dataDir.empty())
+            return fail(
+                "--replay takes --dt, --seed, --input, --scene and the stored preferences from the "
+                "recording");
+    } else if (!o.frames && !o.seconds) {
+        return fail("--headless needs --frames N or --seconds S");
+    }
+    for (const ScreenshotRequest& s : o.screenshots) {
+        if (o.replayFile.empty() && s.frame > o.FrameCount())
+            return fail("--screenshot frame " + std::to_string(s.frame) + " is after the last frame (" +
+                        std::to_string(o.FrameCount()) + ")");
+    }
+    return command;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The command line (docs/cli.md):
+//   boomblade                          play in a window
+//   boomblade validate [PATH...]       check content files
+//   boomblade --headless [options]     run without a window
+// Parsing checks every option and value; nothing is opened or read here.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ScreenshotRequest {
+    uint64_t frame = 0;  // 1 = the first frame
+    std::string file;
+};
+
+struct HeadlessOptions {
+    std::string dataDir;             // empty: PlayerPrefs::DefaultDataDir()
+    std::optional<uint64_t> frames;  // --frames, or --seconds turned into frames
+    std::optional<double> seconds;
+    double dt = 1.0 / 60.0;
+    bool dtGiven = false;
+    std::string inputFile;
+    std::string recordFile;
+    std::string replayFile;
+    std::string traceFile;
+    std::vector<std::string> watch;
+    std::vector<ScreenshotRequest> screenshots;
+    std::string sceneFile;
+    uint64_t seed = 1;
+    bool seedGiven = false;
+
+    // The number of frames to run: --frames, or ceil(--seconds / dt).
+    uint64_t FrameCount() const;
+};
+
+struct Command {
+    enum class Kind { Window, Validate, Headless, Help };
+    Kind kind = Kind::Window;
+    HeadlessOptions headless;
+    std::vector<std::string> validatePaths;
+};
+
+class CommandLine {
+public:
+    // The command, or nullopt with error set to one line naming the option and what was wrong.
+    static std::optional<Command> Parse(const std::vector<std::string>& args, std::string& error);
+    static const char* Usage();
+};

@@ -1,0 +1,20 @@
+#pragma once
+// Puts the game's scenes into an engine's scene list: the content's scene list (scenes.json in the
+// content root) with an optional replacement file for the game scene (build index 0). Every scene
+// is checked first; with any content error nothing is added and the errors are written to err.
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+class ContentLibrary;
+class Engine;
+
+class GameScenes {
+public:
+    static constexpr const char* kSceneListFile = "scenes.json";
+
+    // sceneFile: a file path from the command line, or "" for the list's own game scene.
+    static bool Add(Engine& engine, ContentLibrary& library, const std::string& sceneFile, std::ostream& err);
+    // The content folder of this build: $BOOM_CONTENT_DIR, ./content, or the source tree's.
+    static std::filesystem::path DefaultContentRoot();
+};
