@@ -1,0 +1,55 @@
+#pragma once
+// Reads the window's events once per loop iteration (before the frame's Tick) and hands them on:
+//   - touch and left-mouse presses, drags and releases → PointerEvents on the Input system, in
+//     drawable pixels from the top left (the pixels of RenderSystem::DrawableSize); the mouse is
+//     pointer -1, fingers keep SDL's finger ids; mouse moves count only while the button is held;
+//   - W A S D and the arrows → the KeyboardInput source;
+//   - a game controller's left stick → the GamepadInput source (controllers are opened as they are
+//     plugged in);
+//   - what the loop itself must act on (quit, Escape, focus, resize, F11 / Alt+Enter fullscreen),
+//     returned as WindowEvents. Fullscreen is toggled here.
+// Losing focus releases every key and every pointer still down, since their release will not come.
+#include <memory>
+#include <vector>
+
+#include "engine/input/GamepadInput.h"
+#include "engine/input/Input.h"
+#include "engine/input/KeyboardInput.h"
+
+class RenderSystem;
+
+struct WindowEvents {
+    bool quit = false;  // the window was closed or Escape pressed
+    bool focusLost = false;
+    bool focusGained = false;
+    bool resized = false;
+    bool fullscreenToggled = false;
+};
+
+class WindowEventPump {
+public:
+    // input may be null (events are then only read for the window itself).
+    WindowEventPump(RenderSystem& window, Input* input, std::shared_ptr<KeyboardInput> keyboard,
+                    std::shared_ptr<GamepadInput> gamepad);
+    ~WindowEventPump();
+    WindowEventPump(const WindowEventPump&) = delete;
+    WindowEventPump& operator=(const WindowEventPump&) = delete;
+
+    // Drains every event waiting now.
+    WindowEvents Pump();
+    bool HasFocus() const { return focused; }
+
+private:
+    void Handle(const void* sdlEvent, WindowEvents& out);
+    void QueuePointer(PointerEvent::Kind kind, int64_t id, glm::vec2 position);
+    void ReleaseEverything();
+
+    RenderSystem& window;
+    Input* input;
+    std::shared_ptr<KeyboardInput> keyboard;
+    std::shared_ptr<GamepadInput> gamepad;
+    std::vector<void*> controllers;                   // SDL_GameController*
+    std::vector<std::pair<int64_t, glm::vec2>> down;  // pointers pressed and not yet released
+    bool controllerSubsystem = false;
+    bool focused = true;
+};
