@@ -40,18 +40,22 @@ bool Input::IsPointerClaimed(int64_t pointerId) const {
 void Input::ReadInput() {
     const Engine* engine = Engine::Current();
     const double now = engine ? const_cast<Engine*>(engine)->GetTime().time : 0.0;
+    ++stepCount;
     axes = glm::vec2(0.0f);
     // Sources first: a scripted press queued now belongs to this frame.
-    for (const auto& s : sources) {
-        s->Poll(*this, now);
-        const glm::vec2 a = glm::clamp(s->Axes(), glm::vec2(-1.0f), glm::vec2(1.0f));
-        if (glm::dot(a, a) > glm::dot(axes, axes))
-            axes = a;
-    }
+    for (const auto& s : sources) s->Poll(*this, now);
     pointerEvents.swap(queuedPointers);
     queuedPointers.clear();
     buttonPresses.swap(queuedPresses);
     queuedPresses.clear();
+    // Touch-driven sources see this frame's pointers (and the claims made on them) before their
+    // axes count.
+    for (const auto& s : sources) s->OnPointerEvents(*this);
+    for (const auto& s : sources) {
+        const glm::vec2 a = glm::clamp(s->Axes(), glm::vec2(-1.0f), glm::vec2(1.0f));
+        if (glm::dot(a, a) > glm::dot(axes, axes))
+            axes = a;
+    }
     // A claim lasts while its pointer is down.
     for (const PointerEvent& e : pointerEvents) {
         if (e.kind == PointerEvent::Kind::Up)

@@ -39,6 +39,8 @@ public:
     bool IsPointerClaimed(int64_t pointerId) const;
 
     void ReadInput() override;
+    // Number of input steps run so far (1 during the first frame's input step).
+    uint64_t StepCount() const { return stepCount; }
 
 private:
     std::vector<std::shared_ptr<InputSource>> sources;
@@ -46,4 +48,5 @@ private:
     std::vector<PointerEvent> queuedPointers, pointerEvents;
     std::vector<std::string> queuedPresses, buttonPresses;
     std::vector<int64_t> claimedPointers;
+    uint64_t stepCount = 0;
 };

@@ -1,0 +1,61 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Fields.h"
+#include "engine/ui/Screen.h"
+
+namespace {
+std::vector<Canvas*>& EnabledCanvases() {
+    static std::vector<Canvas*> list;
+    return list;
+}
+}  // namespace
+
+void Canvas::VisitFields(FieldVisitor& v) {
+    Component::VisitFields(v);
+    v.Field("referenceResolution", referenceResolution);
+    v.Field("matchWidthOrHeight", matchWidthOrHeight);
+    v.Field("sortingOrder", sortingOrder);
+}
+
+void Canvas::OnEnable() {
+    auto& list = EnabledCanvases();
+    if (std::find(list.begin(), list.end(), this) == list.end())
+        list.push_back(this);
+}
+
+void Canvas::OnDisable() {
+    std::erase(EnabledCanvases(), this);
+}
+Canvas::~Canvas() {
+    std::erase(EnabledCanvases(), this);
+}
+
+const std::vector<Canvas*>& Canvas::AllEnabled() {
+    auto& list = EnabledCanvases();
+    std::stable_sort(list.begin(), list.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder)
+            return a->sortingOrder < b->sortingOrder;
+        return a->CreationIndex() < b->CreationIndex();
+    });
+    return list;
+}
+
+float Canvas::ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, float match) {
+    if (screen.x <= 0 || screen.y <= 0 || reference.x <= 0 || reference.y <= 0)
+        return 1.0f;
+    match = std::clamp(match, 0.0f, 1.0f);
+    const float logW = std::log(screen.x / reference.x);
+    const float logH = std::log(screen.y / reference.y);
+    return std::exp(logW + (logH - logW) * match);
+}
+
+float Canvas::ScaleFactor() const {
+    return ScaleFactorFor(glm::vec2(Screen::Size()), referenceResolution, matchWidthOrHeight);
+}
+
+glm::vec2 Canvas::Size() const {
+    return glm::vec2(Screen::Size()) / ScaleFactor();
+}

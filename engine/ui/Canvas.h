@@ -1,0 +1,35 @@
+#pragma once
+// The root of a user interface: UI elements are the objects below it with a RectTransform.
+// Layout is made in canvas units, those of a 1080 × 1920 reference screen; the canvas scales them to
+// the actual screen by
+//   scaleFactor = exp(lerp(ln(screenW / refW), ln(screenH / refH), matchWidthOrHeight)),
+// so a 720 × 1280 screen shows the reference layout at 2/3 of its pixel size. The canvas covers the
+// whole screen: screen size / scaleFactor canvas units (wider than 1080 on a wider screen).
+// Canvases draw in ascending sortingOrder (then creation order), over the 3D frame.
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/ui/Rect.h"
+
+class Canvas final : public Component {
+public:
+    glm::vec2 referenceResolution{1080.0f, 1920.0f};
+    float matchWidthOrHeight = 0.5f;  // 0: follow the width, 1: the height
+    int sortingOrder = 0;
+
+    void VisitFields(FieldVisitor& visitor) override;
+    void OnEnable() override;
+    void OnDisable() override;
+    ~Canvas() override;
+
+    // Screen pixels per canvas unit.
+    float ScaleFactor() const;
+    static float ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, float match);
+    // The canvas in canvas units: (0, 0) top left, screen size / scaleFactor.
+    glm::vec2 Size() const;
+
+    // Enabled canvases in drawing order.
+    static const std::vector<Canvas*>& AllEnabled();
+};
