@@ -1,0 +1,230 @@
+// The window's devices: events pushed through SDL's own queue (offscreen driver) come out as pointer
+// events, axes and window requests; rumble patterns reach every controller and nothing without one.
+#include <SDL.h>
+#include <cstdlib>
+
+#include "RenderFixture.h"
+#include "engine/haptics/ControllerRumble.h"
+#include "engine/input/GamepadInput.h"
+#include "engine/input/Input.h"
+#include "engine/input/KeyboardInput.h"
+#include "engine/render/WindowEventPump.h"
+#include "engine/render/WindowLoop.h"
+
+namespace {
+class Devices : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        input = &engine.AddSystem(std::make_unique<Input>());
+        input->AddSource(keyboard);
+        input->AddSource(gamepad);
+        pump = std::make_unique<WindowEventPump>(*renderer, input, keyboard, gamepad);
+        pump->Pump();  // whatever the window said at creation
+    }
+    void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+    void Key(SDL_Scancode code, bool down, Uint16 mod = 0) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = renderer->WindowId();
+        e.key.keysym.scancode = code;
+        e.key.keysym.mod = mod;
+        Push(e);
+    }
+    void Mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        Push(e);
+    }
+    void Window(Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = renderer->WindowId();
+        e.window.event = event;
+        Push(e);
+    }
+    std::shared_ptr<KeyboardInput> keyboard = std::make_shared<KeyboardInput>();
+    std::shared_ptr<GamepadInput> gamepad = std::make_shared<GamepadInput>();
+    Input* input = nullptr;
+    std::unique_ptr<WindowEventPump> pump;
+};
+
+struct FakeControllers final : RumbleOutput {
+    explicit FakeControllers(int n) : count(n) {}
+    int ControllerCount() override { return count; }
+    void Rumble(int controller, uint16_t low, uint16_t high, uint32_t ms) override {
+        calls->push_back({controller, low, high, ms});
+    }
+    struct Call {
+        int controller;
+        uint16_t low, high;
+        uint32_t ms;
+    };
+    int count;
+    std::shared_ptr<std::vector<Call>> calls = std::make_shared<std::vector<Call>>();  // read after the move
+};
+}  // namespace
+
+TEST_F(Devices, KeysMoveTheAxesAndWindowKeysAskForQuitAndFullscreen) {
+    Key(SDL_SCANCODE_W, true);
+    Key(SDL_SCANCODE_RIGHT, true);
+    EXPECT_FALSE(pump->Pump().quit);
+    engine.Tick(1.0f / 60.0f);
+    EXPECT_NEAR(Input::GetAxis("Horizontal"), 0.7071f, 1e-3f) << "diagonals are no faster";
+    EXPECT_NEAR(Input::GetAxis("Vertical"), 0.7071f, 1e-3f);
+    Key(SDL_SCANCODE_W, false);
+    Key(SDL_SCANCODE_LEFT, true);  // cancels RIGHT
+    pump->Pump();
+    engine.Tick(1.0f / 60.0f);
+    EXPECT_EQ(input->Axes(), glm::vec2(0.0f));
+
+    Key(SDL_SCANCODE_RETURN, true, KMOD_LALT);
+    EXPECT_TRUE(pump->Pump().fullscreenToggled);
+    Key(SDL_SCANCODE_ESCAPE, true);
+    EXPECT_TRUE(pump->Pump().quit);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    EXPECT_TRUE(pump->Pump().quit);
+}
+
+TEST_F(Devices, MouseDragBecomesPointerEventsAndFocusLossReleasesEverything) {
+    Mouse(SDL_MOUSEMOTION, 5, 5);  // hovering: not a pointer
+    Mouse(SDL_MOUSEBUTTONDOWN, 40, 60);
+    Mouse(SDL_MOUSEMOTION, 50, 90);
+    Key(SDL_SCANCODE_D, true);
+    pump->Pump();
+    engine.Tick(1.0f / 60.0f);
+    const auto& events = input->PointerEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, PointerEvent::Kind::Down);
+    EXPECT_EQ(events[0].pointerId, -1);
+    EXPECT_EQ(events[0].position, glm::vec2(40, 60)) << "window pixels from the top left";
+    EXPECT_EQ(events[1].kind, PointerEvent::Kind::Move);
+    EXPECT_EQ(Input::GetAxis("Horizontal"), 1.0f);
+
+    Window(SDL_WINDOWEVENT_FOCUS_LOST);
+    const WindowEvents w = pump->Pump();
+    EXPECT_TRUE(w.focusLost);
+    EXPECT_FALSE(pump->HasFocus());
+    engine.Tick(1.0f / 60.0f);
+    ASSERT_EQ(input->PointerEvents().size(), 1u);
+    EXPECT_EQ(input->PointerEvents()[0].kind, PointerEvent::Kind::Up) << "the joystick lets go";
+    EXPECT_EQ(input->PointerEvents()[0].position, glm::vec2(50, 90));
+    EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f) << "keys released";
+    Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_TRUE(pump->Pump().focusGained);
+}
+
+TEST_F(Devices, FingersArriveInDrawablePixelsWithTheirIds) {
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = 0.5f;
+    e.tfinger.y = 0.25f;
+    Push(e);
+    e.type = SDL_FINGERUP;
+    Push(e);
+    pump->Pump();
+    engine.Tick(1.0f / 60.0f);
+    ASSERT_EQ(input->PointerEvents().size(), 2u);
+    EXPECT_EQ(input->PointerEvents()[0].pointerId, 7);
+    EXPECT_EQ(input->PointerEvents()[0].position,
+              glm::vec2(renderer->DrawableSize()) * glm::vec2(0.5f, 0.25f));
+    EXPECT_EQ(input->PointerEvents()[1].kind, PointerEvent::Kind::Up);
+}
+
+TEST(GamepadInputTest, RadialDeadZoneRescalesAndUpIsPositive) {
+    GamepadInput pad;
+    pad.SetConnected(true);
+    const struct {
+        glm::vec2 raw;
+        glm::vec2 expected;
+    } cases[] = {
+        {{0.1f, 0.1f}, {0, 0}},  // resting slightly off centre
+        {{1.0f, 0.0f}, {1, 0}},
+        {{0.0f, -1.0f}, {0, 1}},    // pushed away: up
+        {{0.6f, 0.0f}, {0.5f, 0}},  // (0.6 - 0.2) / 0.8
+    };
+    for (const auto& c : cases) {
+        pad.SetRawStick(c.raw.x, c.raw.y);
+        EXPECT_NEAR(pad.Axes().x, c.expected.x, 1e-5f);
+        EXPECT_NEAR(pad.Axes().y, c.expected.y, 1e-5f);
+    }
+    pad.SetConnected(false);
+    EXPECT_EQ(pad.Axes(), glm::vec2(0.0f));
+}
+
+TEST(ControllerRumbleTest, PatternsRumbleEveryControllerAndNothingWithoutOne) {
+    auto two = std::make_unique<FakeControllers>(2);
+    const auto log = two->calls;
+    const auto& calls = *log;
+    ControllerRumble rumble(std::move(two));
+    rumble.Play(HapticPattern::LightImpact);
+    rumble.Play(HapticPattern::Success);
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[1].controller, 1);
+    EXPECT_LT(calls[0].ms, calls[2].ms) << "success lasts longer than a light tap";
+    EXPECT_LT(calls[0].high, calls[2].high);
+
+    auto none = std::make_unique<FakeControllers>(0);
+    const auto noCalls = none->calls;
+    ControllerRumble silent(std::move(none));
+    silent.Play(HapticPattern::Success);
+    EXPECT_TRUE(noCalls->empty());
+    // The SDL output with no controller subsystem started: plays without effect or crash.
+    ControllerRumble sdl;
+    sdl.Play(HapticPattern::LightImpact);
+}
+
+namespace {
+struct FrameCounter final : Component {
+    void Update() override { ++frames; }
+    void OnApplicationQuit() override { quitSeen = true; }
+    static inline int frames = 0;
+    static inline bool quitSeen = false;
+};
+}  // namespace
+
+TEST(WindowLoopTest, RunsFramesPresentsAndEndsWithTheQuitStep) {
+    Engine engine;
+    engine.AddSceneToBuild(0, "Game",
+                           [](Scene& s) { s.CreateObject("Counter").AddComponent<FrameCounter>(); });
+    FrameCounter::frames = 0;
+    WindowOptions o;
+    o.render.mode = RenderOptions::Mode::Offscreen;
+    o.render.width = 90;
+    o.render.height = 160;
+    o.maxFrames = 3;
+    bool added = false;
+    o.addSystemsAfterRenderer = [&](Engine& e) { added = e.GetSystem<RenderSystem>() != nullptr; };
+    engine.GetTime().targetFrameRate = 0;  // no sleeping in tests
+    ASSERT_EQ(RunWindowLoop(engine, o), 0);
+    EXPECT_TRUE(added);
+    EXPECT_EQ(FrameCounter::frames, 3) << "scene 0 was loaded and ticked";
+    EXPECT_TRUE(FrameCounter::quitSeen);
+    EXPECT_TRUE(engine.HasQuit());
+    EXPECT_NE(engine.GetSystem<Haptics>(), nullptr);
+    ASSERT_NE(engine.GetSystem<RenderSystem>(), nullptr);
+    EXPECT_TRUE(engine.GetSystem<RenderSystem>()->HasFrame());
+}
+
+TEST(WindowLoopTest, WithoutADisplayItSaysSoAndPointsAtHeadless) {
+    // As in CI: SDL's offscreen driver is all there is, so no display for a window.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    Engine engine;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunWindowLoop(engine, WindowOptions{}), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("no display"), std::string::npos) << err;
+    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+    EXPECT_EQ(engine.GetSystem<RenderSystem>(), nullptr);
+}
