@@ -45,10 +45,11 @@ bool NavMeshAgent::Snap(const glm::vec3& wanted, bool turn) {
         return false;
     }
     const NavMeshSurface::Data* data = found->GetData();
-    const float extents[3] = {0.1f, 0.1f, 0.1f};
+    // The same search as SamplePosition's, for the polygon under the point.
+    const float extents[3] = {kSnapDistance, kSnapDistance, kSnapDistance};
     dtPolyRef ref = 0;
     float nearest[3];
-    data->query->findNearestPoly(&hit.position.x, extents, &data->filter, &ref, nearest);
+    data->query->findNearestPoly(&wanted.x, extents, &data->filter, &ref, nearest);
     surface = found;
     surfaceVersion = found->Version();
     polygon = ref;

@@ -102,8 +102,11 @@ TEST_F(NavMeshTest, AgentIsKeptOnTheMeshAndTurnsOnlyWhenAllowed) {
     auto* agent = enemy.AddComponent<NavMeshAgent>();
     ASSERT_TRUE(agent->IsOnNavMesh());
     agent->updateRotation = false;
-    for (int i = 1; i <= 30; ++i)
-        agent->SetNextPosition({0.5f * static_cast<float>(i), 0, 0});
+    // The game's loop: the object moves itself, then hands its position to the agent.
+    for (int i = 0; i < 30; ++i) {
+        enemy.transform().Translate({0.5f, 0, 0}, Space::World);
+        agent->SetNextPosition(enemy.transform().Position());
+    }
     EXPECT_NEAR(enemy.transform().Position().x, 4.5f, 0.2f) << "stopped at the edge";
     EXPECT_FLOAT_EQ(enemy.transform().EulerAngles().y, 0.0f);
     agent->updateRotation = true;
