@@ -7,7 +7,8 @@
 #include "app/GameScenes.h"
 #include "app/HeadlessRunner.h"
 #include "app/Validator.h"
-#if __has_include("app/WindowRunner.h")
+// The window runner needs the renderer (app/CMakeLists.txt defines BOOM_HAS_ENGINE_RENDER).
+#if defined(BOOM_HAS_ENGINE_RENDER) && __has_include("app/WindowRunner.h")
 #include "app/WindowRunner.h"
 #define BOOM_HAS_WINDOW 1
 #endif

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+namespace {
+
+std::optional<Command> Parse(std::vector<std::string> args, std::string& error) {
+    return CommandLine::Parse(args, error);
+}
+
+struct BadCase {
+    std::vector<std::string> args;
+    const char* expected;
+};
+
+}  // namespace
+
+TEST(CommandLineTest, HeadlessOptionsAreReadWithTheirValues) {
+    std::string error;
+    const auto c = Parse({"--headless",
+                          "--data-dir",
+                          "d",
+                          "--seconds",
+                          "2",
+                          "--dt",
+                          "0.05",
+                          "--input",
+                          "in.json",
+                          "--record",
+                          "r.json",
+                          "--trace",
+                          "t.jsonl",
+                          "--watch",
+                          "Player,Saber",
+                          "--screenshot",
+                          "3:a.png",
+                          "--screenshot",
+                          "40:b.png",
+                          "--scene",
+                          "s.json",
+                          "--seed",
+                          "18446744073709551615"},
+                         error);
+    ASSERT_TRUE(c) << error;
+    ASSERT_EQ(c->kind, Command::Kind::Headless);
+    const HeadlessOptions& o = c->headless;
+    EXPECT_EQ(o.dataDir, "d");
+    EXPECT_EQ(o.FrameCount(), 40u);  // 2 s at 0.05 s a frame
+    EXPECT_DOUBLE_EQ(o.dt, 0.05);
+    EXPECT_EQ(o.inputFile, "in.json");
+    EXPECT_EQ(o.recordFile, "r.json");
+    EXPECT_EQ(o.traceFile, "t.jsonl");
+    EXPECT_EQ(o.watch, (std::vector<std::string>{"Player", "Saber"}));
+    ASSERT_EQ(o.screenshots.size(), 2u);
+    EXPECT_EQ(o.screenshots[1].frame, 40u);
+    EXPECT_EQ(o.screenshots[1].file, "b.png");
+    EXPECT_EQ(o.sceneFile, "s.json");
+    EXPECT_EQ(o.seed, 18446744073709551615ULL);
+
+    const auto seconds = Parse({"--headless", "--seconds", "1"}, error);
+    ASSERT_TRUE(seconds);
+    EXPECT_EQ(seconds->headless.FrameCount(), 60u);  // exactly 60 frames of 1/60 s, not 61
+    const auto v = Parse({"validate", "content/a.json", "content/b"}, error);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->kind, Command::Kind::Validate);
+    EXPECT_EQ(v->validatePaths.size(), 2u);
+    EXPECT_EQ(Parse({}, error)->kind, Command::Kind::Window);
+}
+
+TEST(CommandLineTest, UnknownOptionsAndBadValuesAreRefusedWithTheReason) {
+    const BadCase cases[] = {
+        {{"--frames", "10"}, "unknown command or option '--frames'"},
+        {{"--headless", "--frames", "10", "--fast"}, "unknown option '--fast'"},
+        {{"--headless", "--frames"}, "--frames needs a value"},
+        {{"--headless", "--frames", "0"}, "--frames expects a whole number of frames, 1 or more"},
+        {{"--headless", "--frames", "-5"}, "--frames expects"},
+        {{"--headless", "--frames", "12abc"}, "--frames expects"},
+        {{"--headless", "--seconds", "nan"}, "--seconds expects"},
+        {{"--headless", "--frames", "1", "--seconds", "1"}, "not both"},
+        {{"--headless", "--frames", "1", "--frames", "2"}, "--frames is given twice"},
+        {{"--headless", "--frames", "1", "--dt", "0"}, "--dt expects"},
+        {{"--headless", "--frames", "1", "--dt", "1"}, "at most 1/3"},
+        {{"--headless", "--frames", "1", "--seed", "-1"}, "--seed expects"},
+        {{"--headless", "--frames", "1", "--watch", "A,,B"}, "--watch expects object names"},
+        {{"--headless", "--frames", "5", "--screenshot", "a.png"}, "--screenshot expects FRAME:FILE"},
+        {{"--headless", "--frames", "5", "--screenshot", "0:a.png"}, "--screenshot expects FRAME:FILE"},
+        {{"--headless", "--frames", "5", "--screenshot", "6:a.png"}, "is after the last frame (5)"},
+        {{"--headless", "--frames", "5", "--trace", ""}, "--trace needs a value"},
+        {{"--headless", "--frames", "5", "--record", "a", "--replay", "b"},
+         "give --record or --replay, not both"},
+        {{"--headless", "--replay", "r.json", "--seed", "3"}, "--replay takes --dt, --seed"},
+        {{"--headless"}, "--headless needs --frames N or --seconds S"},
+        {{"validate", "--all"}, "validate: unknown option '--all'"},
+    };
+    for (const BadCase& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Parse(c.args, error)) << c.expected;
+        EXPECT_NE(error.find(c.expected), std::string::npos)
+            << "expected '" << c.expected << "', got '" << error << "'";
+    }
+}
