@@ -46,7 +46,8 @@ std::string Quoted(const std::string& s) {
 void CheckKeys(const json& object, std::initializer_list<const char*> allowed, const std::string& pointer,
                const std::string& what,
                const std::function<void(const std::string&, const std::string&)>& error) {
-    for (const auto& [key, value] : object.items()) {
+    for (const auto& item : object.items()) {
+        const std::string& key = item.key();  // a named variable: clang 14 cannot capture bindings
         const bool known =
             std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; });
         if (!known)
@@ -409,7 +410,7 @@ const json* ContentLibrary::ParseDocument(const std::string& key, const std::str
                                           const fs::path& file, std::vector<ContentError>& errors) {
     if (const auto it = documents.find(key); it != documents.end())
         return it->second.get();
-    std::unique_ptr<json>& slot = documents[key];
+    documents.emplace(key, nullptr);  // stays null when it cannot be read: the failure is remembered
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         errors.push_back({displayName, "", "cannot be read"});
@@ -417,6 +418,12 @@ const json* ContentLibrary::ParseDocument(const std::string& key, const std::str
     }
     std::stringstream text;
     text << in.rdbuf();
+    return ParseText(key, displayName, text.str(), errors);
+}
+
+const json* ContentLibrary::ParseText(const std::string& key, const std::string& displayName,
+                                      const std::string& text, std::vector<ContentError>& errors) {
+    std::unique_ptr<json>& slot = documents[key];
     bool tooDeep = false;
     const json::parser_callback_t depthCheck = [&](int depth, json::parse_event_t, json&) {
         if (depth > kMaxDepth)
@@ -424,7 +431,7 @@ const json* ContentLibrary::ParseDocument(const std::string& key, const std::str
         return !tooDeep;
     };
     try {
-        json doc = json::parse(text.str(), depthCheck);
+        json doc = json::parse(text, depthCheck);
         if (tooDeep) {
             errors.push_back(
                 {displayName, "", "nested deeper than " + std::to_string(kMaxDepth) + " levels"});
@@ -663,6 +670,19 @@ bool ContentLibrary::LoadSceneFile(const fs::path& file, Scene& scene, std::vect
     if (!doc)
         return false;
     return BuildScene(*doc, key, display, scene, errors);
+}
+
+bool ContentLibrary::LoadSceneText(const std::string& text, const std::string& displayName, Scene& scene,
+                                   std::vector<ContentError>& errors) {
+    // Not cached: the same name may stand for other text next time.
+    const std::string key = "text:" + displayName;
+    documents.erase(key);
+    verifiedScenes.erase(key);
+    const json* doc = ParseText(key, displayName, text, errors);
+    const bool ok = doc && BuildScene(*doc, key, displayName, scene, errors);
+    documents.erase(key);
+    verifiedScenes.erase(key);
+    return ok;
 }
 
 bool ContentLibrary::LoadSceneList(const std::string& contentPath, SceneList& out,

@@ -40,6 +40,9 @@ public:
     bool LoadScene(const std::string& contentPath, Scene& scene, std::vector<ContentError>& errors);
     // The same for a scene file named on the command line; its references resolve in the root.
     bool LoadSceneFile(const std::filesystem::path& file, Scene& scene, std::vector<ContentError>& errors);
+    // The same for a scene held in memory (tools, fuzzing); displayName names it in errors.
+    bool LoadSceneText(const std::string& text, const std::string& displayName, Scene& scene,
+                       std::vector<ContentError>& errors);
     // The root object of a template, loaded once; nullptr with the errors when it cannot be.
     GameObject* LoadTemplate(const std::string& contentPath, std::vector<ContentError>& errors);
     // An asset by type and reference, loaded once through its registered loader.
@@ -65,6 +68,8 @@ private:
     // The parsed file, or nullptr with an error at (referrer, pointer) or in the file itself.
     const nlohmann::json* ReadDocument(const std::string& contentPath, const std::string& referrer,
                                        const std::string& pointer, std::vector<ContentError>& errors);
+    const nlohmann::json* ParseText(const std::string& key, const std::string& displayName,
+                                    const std::string& text, std::vector<ContentError>& errors);
     const nlohmann::json* ParseDocument(const std::string& key, const std::string& displayName,
                                         const std::filesystem::path& file, std::vector<ContentError>& errors);
     bool BuildScene(const nlohmann::json& doc, const std::string& key, const std::string& displayName,
