@@ -9,6 +9,10 @@ packages=(
   fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev libgl1-mesa-dri libegl-mesa0
   "$@"
 )
+# The fuzz targets (fuzz/, -DBOOM_FUZZ=ON) need clang with libFuzzer; not needed for ./check.
+if [ "${BOOM_FUZZ_DEPS:-0}" = 1 ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
