@@ -182,20 +182,20 @@ std::shared_ptr<Mesh> Mesh::CreatePrimitive(PrimitiveType type) {
             BuildBox(*mesh);
             break;
         case PrimitiveType::Sphere:
-            Revolve(*mesh, Arc({0, 0}, 0.5f, -90, 90, 8), 16);
+            Revolve(*mesh, Arc({0, 0}, 0.5f, -90, 90, 6), 12);
             break;
         case PrimitiveType::Capsule: {
-            auto profile = Arc({0, -0.5f}, 0.5f, -90, 0, 4);
-            const auto upper = Arc({0, 0.5f}, 0.5f, 0, 90, 4);
+            auto profile = Arc({0, -0.5f}, 0.5f, -90, 0, 3);
+            const auto upper = Arc({0, 0.5f}, 0.5f, 0, 90, 3);
             profile.insert(profile.end(), upper.begin(), upper.end());
-            Revolve(*mesh, profile, 16);
+            Revolve(*mesh, profile, 12);
             break;
         }
         case PrimitiveType::Cylinder:
-            Revolve(*mesh, {{0, -1}, {0.5f, -1}, {0.5f, 1}, {0, 1}}, 16);
+            Revolve(*mesh, {{0, -1}, {0.5f, -1}, {0.5f, 1}, {0, 1}}, 12);
             break;
         case PrimitiveType::Cone:
-            Revolve(*mesh, {{0, -0.5f}, {0.5f, -0.5f}, {0, 0.5f}}, 16);
+            Revolve(*mesh, {{0, -0.5f}, {0.5f, -0.5f}, {0, 0.5f}}, 12);
             break;
         case PrimitiveType::Plane:
             BuildPlane(*mesh, 5.0f, {0, 1, 0});
@@ -204,7 +204,7 @@ std::shared_ptr<Mesh> Mesh::CreatePrimitive(PrimitiveType type) {
             BuildPlane(*mesh, 0.5f, {0, 0, -1});
             break;
         case PrimitiveType::Torus:
-            Revolve(*mesh, Arc({0.5f, 0}, 0.15f, -90, 270, 10), 24);
+            Revolve(*mesh, Arc({0.5f, 0}, 0.15f, -90, 270, 8), 20);
             break;
     }
     mesh->path = std::string("builtin:") + kPrimitiveNames[static_cast<size_t>(type)];

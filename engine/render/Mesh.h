@@ -54,7 +54,8 @@ public:
     uint64_t Id() const { return id; }
     uint32_t Version() const { return version; }
 
-    // The shapes, sized like their usual game-engine counterparts:
+    // The shapes, low-poly (12 sides round the axis: a sphere has 144 triangles), sized like their
+    // usual game-engine counterparts:
     //   Box: 1×1×1. Sphere: diameter 1. Capsule: height 2, diameter 1, along Y. Cylinder: height 2,
     //   diameter 1, along Y. Cone: height 1, base diameter 1, apex +Y. Plane: 10×10 in XZ facing +Y.
     //   Quad: 1×1 in XY facing -Z (towards a camera looking along +Z). Torus: ring radius 0.5, tube

@@ -148,6 +148,11 @@ void RenderSystem::Present() {
         SDL_GL_SwapWindow(window);
 }
 
+void RenderSystem::WaitForGpu() const {
+    MakeCurrent();
+    glFinish();
+}
+
 glm::ivec2 RenderSystem::DrawableSize() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);

@@ -37,6 +37,8 @@ public:
     void Render() override;
     // Shows the frame just drawn (window: swaps buffers; offscreen: nothing to show).
     void Present();
+    // Blocks until the GPU has finished the frame (benchmarks time the whole frame with it).
+    void WaitForGpu() const;
 
     // The frame just drawn, top row first, RGBA8. False (with a message) without a frame.
     bool ReadPixels(std::vector<uint8_t>& rgba, glm::ivec2& size, std::string& error) const;

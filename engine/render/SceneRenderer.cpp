@@ -328,13 +328,18 @@ void SceneRenderer::DrawShadows(const Camera& camera, const Light& light, Render
         if (it.castShadows && frustum.Intersects(it.bounds))
             casters.push_back(&it);
     }
-    // Depth only: the material does not matter, so batch by mesh alone.
-    std::sort(casters.begin(), casters.end(), [](const Item* a, const Item* b) { return a->mesh < b->mesh; });
+    // Depth only: the material matters only for its sidedness, so batch by that and the mesh.
+    std::sort(casters.begin(), casters.end(), [](const Item* a, const Item* b) {
+        if (a->material->doubleSided != b->material->doubleSided)
+            return b->material->doubleSided;
+        return a->mesh < b->mesh;
+    });
     batches.clear();
     instances.clear();
     for (const Item* it : casters) {
-        if (batches.empty() || batches.back().mesh != it->mesh) {
-            batches.push_back({it->mesh, nullptr, static_cast<uint32_t>(instances.size()), 0});
+        if (batches.empty() || batches.back().mesh != it->mesh ||
+            batches.back().material->doubleSided != it->material->doubleSided) {
+            batches.push_back({it->mesh, it->material, static_cast<uint32_t>(instances.size()), 0});
         }
         ++batches.back().count;
         instances.push_back({it->model, glm::mat3(1.0f)});
@@ -346,13 +351,21 @@ void SceneRenderer::DrawShadows(const Camera& camera, const Light& light, Render
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     shadowProgram.Use();
     shadowProgram.Set("uLightViewProj", lightViewProj);
-    for (const Batch& b : batches)
+    for (const Batch& b : batches) {
+        // Faces turned away from the light are hidden behind the lit ones: skipping them halves
+        // the work of the pass (llvmpipe sets up every triangle on one thread).
+        if (b.material->doubleSided) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+        }
         DrawBatch(b, true, stats);
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     shadowsReady = true;
