@@ -66,6 +66,7 @@ struct alignas(16) PhysicsBodyEntry {
     std::vector<PhysicsColliderEntry*> solids;  // in the compound, in child order
     bool dirty = true;
     bool inWorld = false;
+    bool jointed = false;  // a joint holds it: it must be in Bullet's world even with nothing solid
     bool kinematic = false;
     float mass = 0.0f;
     bool freezeRotation = false;

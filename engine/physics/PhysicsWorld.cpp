@@ -395,11 +395,17 @@ struct PhysicsWorld::Impl {
         b.body->setActivationState(DISABLE_DEACTIVATION);
         b.body->setAngularFactor(b.freezeRotation ? 0.0f : 1.0f);
         b.body->updateInertiaTensor();
+        rb.inverseInertia =
+            b.freezeRotation || b.kinematic ? glm::vec3(0.0f) : ToGlm(b.body->getInvInertiaDiagLocal());
         b.body->setWorldTransform(bodyPose);
         b.body->setInterpolationWorldTransform(bodyPose);
+        b.dirty = false;
+        // A kinematic body with nothing solid only makes its triggers count as "on a body": Bullet
+        // need not see it, unless a joint holds it.
+        if (b.kinematic && b.solids.empty() && !b.jointed)
+            return;
         world.addRigidBody(b.body.get(), kSimGroup, -1);
         b.inWorld = true;
-        b.dirty = false;
         b.hasWritten = false;
         rb.inverseInertia =
             b.freezeRotation || b.kinematic ? glm::vec3(0.0f) : ToGlm(b.body->getInvInertiaDiagLocal());
@@ -424,6 +430,8 @@ struct PhysicsWorld::Impl {
                 b.compound->recalculateLocalAabb();
         }
         if (b.kinematic) {
+            if (!b.inWorld)
+                return;
             body.setWorldTransform(bodyPose);
             body.setInterpolationWorldTransform(bodyPose);
             return;
