@@ -54,7 +54,6 @@ void RegisterPhysicsTypes() {
     registry.Register<Rigidbody>("Rigidbody");
     registry.Register<HingeJoint>("HingeJoint");
     registry.Register<CharacterJoint>("CharacterJoint");
-    // Settings apply before other components' creation steps run on the same scene.
-    registry.Register<PhysicsSettings>("PhysicsSettings", -1000);
+    registry.Register<PhysicsSettings>("PhysicsSettings");
     AssetLoaders::Register(typeid(CollisionMesh), "collision mesh", LoadCollisionMesh);
 }
