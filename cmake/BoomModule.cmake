@@ -16,9 +16,10 @@ function(boom_module target)
   endif()
 endfunction()
 
-# boom_tests(<name> DEPS <targets...>): one GoogleTest program of every .cpp in the calling folder.
+# boom_tests(<name> DEPS <targets...> [LABELS <labels...>]): one GoogleTest program of every .cpp in
+# the calling folder. Programs that open a GL context carry the label "gl" (see .ci/run).
 function(boom_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -27,6 +28,6 @@ function(boom_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "BOOM_SOURCE_DIR=${CMAKE_SOURCE_DIR};SDL_VIDEODRIVER=offscreen"
+    PROPERTIES ENVIRONMENT "BOOM_SOURCE_DIR=${CMAKE_SOURCE_DIR};SDL_VIDEODRIVER=offscreen" LABELS "${ARG_LABELS}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
