@@ -2,12 +2,12 @@
 // small content root made at start-up, so that instances, overrides, references and asset loads
 // are all reached. A load must either succeed (and then write back out and load again) or fail
 // with errors and an untouched scene; it must never crash, hang or leak.
+#include <unistd.h>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "engine/content/AssetLoaders.h"
 #include "engine/content/ContentLibrary.h"
@@ -75,12 +75,17 @@ std::filesystem::path MakeRoot() {
     const auto root = std::filesystem::temp_directory_path() / ("boom-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "p");
     const auto write = [&](const char* path, const char* text) { std::ofstream(root / path) << text; };
-    write("p/a.json", R"({"root": {"name": "A", "components": [{"type": "Probe", "probe": {"ref": "A/B", "component": "Probe"}}],
+    write(
+        "p/a.json",
+        R"({"root": {"name": "A", "components": [{"type": "Probe", "probe": {"ref": "A/B", "component": "Probe"}}],
                           "children": [{"name": "B", "components": [{"type": "Probe", "object": {"ref": "A"}}]}]}})");
     write("p/b.json", R"({"root": {"name": "B", "children": [{"instance": "p/a.json"}]}})");
     write("p/loop.json", R"({"root": {"name": "L", "children": [{"instance": "p/loop.json"}]}})");
     write("blob.json", R"({"blob": true})");
-    std::atexit([] { std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("boom-fuzz-" + std::to_string(::getpid()))); });
+    std::atexit([] {
+        std::filesystem::remove_all(std::filesystem::temp_directory_path() /
+                                    ("boom-fuzz-" + std::to_string(::getpid())));
+    });
     return root;
 }
 
@@ -91,8 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Log::SetConsoleEnabled(false);
         ComponentRegistry::Global().Register<Probe>("Probe");
         AssetLoaders::Register(typeid(Blob), "Blob",
-                               [](const std::string& ref, const std::string& pointer, AssetLoadContext& ctx) -> std::shared_ptr<Asset> {
-                                   if (!ctx.ReadJson(ref, pointer)) return nullptr;
+                               [](const std::string& ref, const std::string& pointer,
+                                  AssetLoadContext& ctx) -> std::shared_ptr<Asset> {
+                                   if (!ctx.ReadJson(ref, pointer))
+                                       return nullptr;
                                    return std::make_shared<Blob>();
                                });
         return MakeRoot();
@@ -102,14 +109,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<ContentError> errors;
     auto scene = Engine::CreateTemplateScene("fuzz");
     if (library.LoadSceneText(text, "fuzz.json", *scene, errors)) {
-        if (!errors.empty()) std::abort();  // success with errors
+        if (!errors.empty())
+            std::abort();  // success with errors
         const std::string written = ContentWriter::WriteScene(*scene, &library).dump();
         auto again = Engine::CreateTemplateScene("again");
         std::vector<ContentError> more;
         // What the writer produced must load again (names are all the loader needs).
         library.LoadSceneText(written, "written.json", *again, more);
     } else {
-        if (errors.empty() || scene->ObjectCount() != 0) std::abort();  // failure must say why and load nothing
+        if (errors.empty() || scene->ObjectCount() != 0)
+            std::abort();  // failure must say why and load nothing
     }
     try {
         SceneList list;
