@@ -28,6 +28,9 @@ function(boom_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "BOOM_SOURCE_DIR=${CMAKE_SOURCE_DIR};SDL_VIDEODRIVER=offscreen" LABELS "${ARG_LABELS}"
+    # One value per property: gtest_discover_tests splits values at ';', which used to shift the
+    # pairs so that neither SDL_VIDEODRIVER nor the labels reached the tests.
+    PROPERTIES ENVIRONMENT "BOOM_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    ENVIRONMENT_MODIFICATION "SDL_VIDEODRIVER=set:offscreen" LABELS "${ARG_LABELS}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
