@@ -89,6 +89,9 @@ public:
 
 namespace FieldDetail {
 
+// The object itself (wantsObject), or its first component that matches; nullptr when none does.
+Object* FindInObject(GameObject& object, bool wantsObject, bool (*matches)(Object*));
+
 template <class T>
 class RefAccessT final : public RefAccess {
 public:
@@ -105,7 +108,13 @@ public:
         ref = typed;
         return true;
     }
-    bool SetFromObject(GameObject& object) override;
+    bool SetFromObject(GameObject& object) override {
+        Object* found = FindInObject(object, std::is_same_v<T, GameObject>,
+                                     [](Object* o) { return dynamic_cast<T*>(o) != nullptr; });
+        if (!found) return false;
+        ref = dynamic_cast<T*>(found);
+        return true;
+    }
     const std::type_info& TargetType() const override { return typeid(T); }
 
 private:

@@ -116,19 +116,3 @@ private:
     Transform* transformComponent = nullptr;
     std::vector<std::unique_ptr<Component>> components;
 };
-
-template <class T>
-bool FieldDetail::RefAccessT<T>::SetFromObject(GameObject& object) {
-    if constexpr (std::is_same_v<T, GameObject>) {
-        ref = &object;
-        return true;
-    } else if constexpr (std::is_base_of_v<Component, T>) {
-        T* c = object.GetComponent<T>();
-        if (!c)
-            return false;
-        ref = c;
-        return true;
-    } else {
-        return false;
-    }
-}
