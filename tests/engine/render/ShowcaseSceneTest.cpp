@@ -3,6 +3,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/render/WeaponTrail.h"
 
 // The look of the game in one frame: ground, shapes, shadows, a glowing blade and particles.
 // Writes showcase.png (to $BOOM_RENDER_OUT or /tmp) for a person to look at.
@@ -30,17 +31,26 @@ TEST_F(ShowcaseScene, DrawsGroundShapesShadowsGlowAndParticles) {
         AddShape(PrimitiveType::Capsule, {0, 0.6f, 1.2f}, glow, {0.12f, 1.2f, 0.12f}, "Blade");
     blade.transform().SetEulerAngles({0, 0, 90});
 
+    // The blade swings with its weapon trail while a spark burst fades out beside it.
+    auto* swoosh = blade.gameObject().AddComponent<WeaponTrail>();
+    swoosh->tipOffset = {0, 1, 0};
+    swoosh->baseOffset = {0, 0.3f, 0};
+    swoosh->time = 1.0f;
     GameObject& fx = engine.CreateObject("Burst");
-    fx.transform().SetPosition({1.2f, 1.2f, 0.5f});
+    fx.transform().SetPosition({1.6f, 1.4f, 0.2f});
     auto* ps = fx.AddComponent<ParticleSystem>();
-    ps->settings.bursts = {{0.0f, 80}};
-    ps->settings.startColor = {1.0f, 0.75f, 0.3f, 1.0f};
-    ps->settings.startSize = {0.25f, 0.45f};
-    ps->settings.gravity = {0, -2, 0};
+    ps->settings.bursts = {{0.0f, 40}};
+    ps->settings.startColor = {1.0f, 0.7f, 0.25f, 1.0f};
+    ps->settings.colorOverLifetime = {{0.0f, {1, 1, 1, 1}}, {1.0f, {1, 0.3f, 0.1f, 0}}};
+    ps->settings.startSpeed = {2.0f, 3.5f};
+    ps->settings.startSize = {0.15f, 0.3f};
+    ps->settings.gravity = {0, -4, 0};
     ps->settings.duration = 2;
     ps->Play();
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 12; ++i) {
+        blade.transform().SetEulerAngles({0, -20.0f + 8.0f * static_cast<float>(i), 90});
         Frame();
+    }
 
     std::string error;
     ASSERT_TRUE(renderer->SaveScreenshot(OutputPath("showcase.png"), error)) << error;
