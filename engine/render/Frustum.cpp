@@ -17,8 +17,8 @@ Frustum::Frustum(const glm::mat4& m) {
 bool Frustum::Intersects(const Bounds& box) const {
     for (const glm::vec4& p : planes) {
         // The corner furthest along the plane's normal.
-        const glm::vec3 corner(p.x >= 0 ? box.max.x : box.min.x, p.y >= 0 ? box.max.y : box.min.y,
-                               p.z >= 0 ? box.max.z : box.min.z);
+        const glm::vec3 corner(p.x >= 0 ? box.Max().x : box.Min().x, p.y >= 0 ? box.Max().y : box.Min().y,
+                               p.z >= 0 ? box.Max().z : box.Min().z);
         if (glm::dot(glm::vec3(p), corner) + p.w < 0.0f)
             return false;
     }

@@ -120,16 +120,6 @@ void BuildPlane(Mesh& mesh, float half, const glm::vec3& normal) {
 
 }  // namespace
 
-Bounds Bounds::Transformed(const glm::mat4& m) const {
-    const glm::vec3 c = glm::vec3(m * glm::vec4(Center(), 1.0f));
-    const glm::vec3 e = Extents();
-    glm::vec3 r(0.0f);
-    for (int i = 0; i < 3; ++i) {
-        r[i] = std::abs(m[0][i]) * e.x + std::abs(m[1][i]) * e.y + std::abs(m[2][i]) * e.z;
-    }
-    return {c - r, c + r};
-}
-
 Mesh::Mesh() : id(gNextMeshId++) {}
 
 Mesh::~Mesh() {
@@ -160,7 +150,7 @@ void Mesh::MarkChanged() {
         lo = glm::min(lo, v.position);
         hi = glm::max(hi, v.position);
     }
-    bounds = {lo, hi};
+    bounds = Bounds::FromMinMax(lo, hi);
 }
 
 std::span<const char* const> Mesh::PrimitiveNames() {

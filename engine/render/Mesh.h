@@ -17,6 +17,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Asset.h"
+#include "engine/math/Bounds.h"
 
 struct MeshVertex {
     glm::vec3 position{0.0f};
@@ -27,14 +28,6 @@ struct MeshVertex {
 
 enum class PrimitiveType { Box, Sphere, Capsule, Cylinder, Cone, Plane, Quad, Torus };
 
-struct Bounds {
-    glm::vec3 min{0.0f};
-    glm::vec3 max{0.0f};
-    glm::vec3 Center() const { return (min + max) * 0.5f; }
-    glm::vec3 Extents() const { return (max - min) * 0.5f; }
-    // The axis-aligned box around this box after transforming it by m.
-    Bounds Transformed(const glm::mat4& m) const;
-};
 
 class Mesh final : public Asset {
 public:

@@ -424,7 +424,7 @@ void SceneRenderer::DrawCamera(const Camera& camera, bool first, glm::ivec2 draw
             continue;
         }
         if (it.material->blend == BlendMode::Transparent) {
-            it.distance = glm::distance(eye, it.bounds.Center());
+            it.distance = glm::distance(eye, it.bounds.center);
             transparent.push_back(&it);
         } else {
             visible.push_back(&it);

@@ -28,8 +28,8 @@ TEST(MeshTest, PrimitivesHaveDocumentedSizesAndOutwardFacets) {
         ASSERT_GT(mesh->TriangleCount(), 0u);
         const Bounds b = mesh->LocalBounds();
         for (int i = 0; i < 3; ++i) {
-            EXPECT_NEAR(b.Extents()[i], c.extents[i], 0.02f);
-            EXPECT_NEAR(b.Center()[i], 0.0f, 1e-4f);
+            EXPECT_NEAR(b.extents[i], c.extents[i], 0.02f);
+            EXPECT_NEAR(b.center[i], 0.0f, 1e-4f);
         }
         if (!c.closed)
             continue;
@@ -56,8 +56,8 @@ TEST(MeshTest, CombineMovesEachPieceAndKeepsMirroredPiecesFacingOut) {
     };
     const auto merged = Mesh::Combine(entries);
     EXPECT_EQ(merged->TriangleCount(), box->TriangleCount() * 2);
-    EXPECT_NEAR(merged->LocalBounds().max.x, 10.5f, 1e-5f);
-    EXPECT_NEAR(merged->LocalBounds().min.x, -11.0f, 1e-5f);
+    EXPECT_NEAR(merged->LocalBounds().Max().x, 10.5f, 1e-5f);
+    EXPECT_NEAR(merged->LocalBounds().Min().x, -11.0f, 1e-5f);
     const size_t second = box->indices.size();
     for (size_t t = second; t < merged->indices.size(); t += 3) {
         const glm::vec3 a = merged->vertices[merged->indices[t]].position;

@@ -1,5 +1,6 @@
 #pragma once
-// An axis-aligned box in world space (a collider's world bounding box, a level section's extent).
+// An axis-aligned box (a collider's world bounding box, a mesh's extent, a level section's extent).
+#include <cmath>
 #include <glm/glm.hpp>
 
 struct Bounds {
@@ -20,6 +21,15 @@ struct Bounds {
     bool Contains(const glm::vec3& p) const {
         const glm::vec3 a0 = Min(), a1 = Max();
         return p.x >= a0.x && p.x <= a1.x && p.y >= a0.y && p.y <= a1.y && p.z >= a0.z && p.z <= a1.z;
+    }
+    // The axis-aligned box around this box after transforming it by m.
+    Bounds Transformed(const glm::mat4& m) const {
+        const glm::vec3 c = glm::vec3(m * glm::vec4(center, 1.0f));
+        glm::vec3 r(0.0f);
+        for (int i = 0; i < 3; ++i) {
+            r[i] = std::abs(m[0][i]) * extents.x + std::abs(m[1][i]) * extents.y + std::abs(m[2][i]) * extents.z;
+        }
+        return {c, r};
     }
     void Encapsulate(const glm::vec3& p) {
         const glm::vec3 mn = glm::min(Min(), p), mx = glm::max(Max(), p);
