@@ -1,0 +1,105 @@
+#include "enemies/EnemyGroup.h"
+
+#include "enemies/Opponent.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "flow/EventManager.h"
+#include "flow/GameStartedEvent.h"
+#include "pickups/Coin.h"
+
+void EnemyGroup::VisitFields(FieldVisitor& v) {
+    Component::VisitFields(v);
+    v.Field("ownCollider", ownCollider);
+    v.Field("isUsingDelay", isUsingDelay);
+    v.Field("instantPursuit", instantPursuit);
+    v.Field("delay", delay);
+    v.Field("rewardCoins", rewardCoins);
+}
+
+void EnemyGroup::Start() {
+    for (const Ref<Coin>& coin : rewardCoins) {
+        if (coin)
+            coin->gameObject().SetActive(false);
+    }
+}
+
+void EnemyGroup::Init(Level* /*level*/) {
+    std::vector<Opponent*> found;
+    gameObject().GetComponentsInChildren(found);
+    enemies.assign(found.begin(), found.end());
+    if (isUsingDelay)
+        StartRoutine(WaitForDelay());
+    if (instantPursuit) {
+        if (EventManager* bus = EventManager::Instance()) {
+            bus->AddListener(
+                EventManager::EventDelegate<GameStartedEvent>(this, &EnemyGroup::OnGameStarting));
+            listenedBus = bus;
+        }
+    }
+    for (const Ref<Opponent>& member : enemies)
+        amountEnemies += member->InitGroup(this);
+}
+
+void EnemyGroup::OnDestroy() {
+    if (EventManager* bus = listenedBus.Get())
+        bus->RemoveListener(EventManager::EventDelegate<GameStartedEvent>(this, &EnemyGroup::OnGameStarting));
+}
+
+void EnemyGroup::OnGameStarting(const GameStartedEvent& /*e*/) {
+    if (instantPursuit)
+        StartRoutine(WaitForDelay());
+}
+
+Routine EnemyGroup::WaitForDelay() {
+    co_await WaitForSeconds(delay);
+    DetectPlayer();
+}
+
+void EnemyGroup::OnTriggerEnter(Collider& other) {
+    if (!isUsingDelay && !playerWasDetected && other.gameObject().Layer() == kPlayerLayer)
+        DetectPlayer();
+}
+
+void EnemyGroup::DetectPlayer() {
+    if (playerWasDetected)
+        return;
+    playerWasDetected = true;
+    // By index: a member's FollowPlayer never adds to the list, but nothing here relies on that.
+    for (size_t i = 0; i < enemies.size(); ++i) {
+        Opponent* member = enemies[i].Get();
+        if (member && member->gameObject().ActiveSelf())
+            member->FollowPlayer(true);
+    }
+    if (Collider* zone = ownCollider.Get())
+        zone->SetEnabled(false);
+}
+
+void EnemyGroup::DetectDamage() {
+    if (!playerWasDetected)
+        StartRoutine(DelayBeforeDetection());
+}
+
+Routine EnemyGroup::DelayBeforeDetection() {
+    co_await WaitForSeconds(kDamageDetectionDelay);
+    DetectPlayer();
+}
+
+void EnemyGroup::RegisterEnemy(Opponent* opponent) {
+    if (!playerWasDetected)
+        enemies.emplace_back(opponent);
+}
+
+void EnemyGroup::RemoveOpponent(Opponent* /*opponent*/) {
+    --amountEnemies;
+    if (amountEnemies == 0 && !rewardCoins.empty())
+        StartRoutine(MakeCoinAppear());
+}
+
+Routine EnemyGroup::MakeCoinAppear() {
+    for (size_t i = 0; i < rewardCoins.size(); ++i) {
+        if (Coin* coin = rewardCoins[i].Get())
+            coin->gameObject().SetActive(true);
+        co_await WaitForSeconds(kCoinInterval);
+    }
+}

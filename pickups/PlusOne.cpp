@@ -1,0 +1,21 @@
+#include "pickups/PlusOne.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+
+void PlusOne::VisitFields(FieldVisitor& v) {
+    Component::VisitFields(v);
+    v.Field("ownAnimator", ownAnimator);
+}
+
+void PlusOne::OnEnable() {
+    if (ownAnimator)
+        ownAnimator->Play("Appear", 0, 0.0f);
+    StartRoutine(Disappear());
+}
+
+Routine PlusOne::Disappear() {
+    co_await WaitForSeconds(kDisplayTime);
+    gameObject().SetActive(false);
+}

@@ -1,0 +1,187 @@
+#pragma once
+// A small play scene for the enemy tests, built in code: bus, session, world pool with an expandable
+// "BasicOpponent" template and a "SwordHit" effect, UI pool with "PlusOne" markers, the wide and
+// close detectors at the origin telling a player (its body on layer 8) and a saber hit box (layer 11) whose
+// contacts the tests hand to the enemies, and optionally a flat navigation floor.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EnemyLooks.h"
+#include "enemies/EnemyGroup.h"
+#include "enemies/Opponent.h"
+#include "engine/core/Core.h"
+#include "engine/haptics/Haptics.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
+#include "flow/EventManager.h"
+#include "flow/GameManager.h"
+#include "flow/GameStartedEvent.h"
+#include "pickups/PlusOne.h"
+#include "player/FirstDetector.h"
+#include "player/Player.h"
+#include "player/SecondDetector.h"
+#include "pools/Pool.h"
+#include "pools/UIPool.h"
+
+class EnemyFixture : public ::testing::Test {
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+    static constexpr float kEnemyMass = 20.0f;
+
+    void SetUp() override {
+        engine.AddSystem(std::make_unique<Haptics>())
+            .AddDevice(haptics = std::make_shared<RecordingHaptics>());
+        scene = &engine.CreateEmptyScene("Play");
+        for (int i = 0; i < 4; ++i) {
+            auto m = std::make_shared<Material>();
+            m->baseColor = glm::vec4(0.2f * static_cast<float>(i + 1), 0.3f, 0.4f, 1.0f);
+            lifeMaterials.push_back(m);
+        }
+        unhappy = Texture::Solid(glm::vec4(1, 0, 0, 1));
+        damaged = Texture::Solid(glm::vec4(0, 0, 1, 1));
+
+        engine.CreateObject("Bus").AddComponent<EventManager>();
+        session = Make<GameManager>("GameManager", [](GameManager&) {});
+
+        GameObject& basic = templates->CreateObject("BasicOpponent");
+        Configure(basic, 1);
+        GameObject& swordHit = templates->CreateObject("SwordHit");
+        GameObject& plusOne = templates->CreateObject("PlusOne");
+        plusOne.AddComponent<PlusOne>();
+        pool = Make<Pool>("Pool", [&](Pool& p) {
+            p.itemsToPool = {{&basic, 0, true}, {&swordHit, 1, true}};
+        });
+        uiPool = Make<UIPool>("UIPool", [&](UIPool& p) { p.itemsToPool = {{&plusOne, 2, true}}; });
+
+        player = Make<Player>("Player", [](Player& p) { p.gameObject().SetLayer(8); });
+        playerBody = &player->gameObject();
+        playerCollider = playerBody->AddComponent<BoxCollider>();
+        GameObject& saber = engine.CreateObject("Saber");
+        saber.SetLayer(11);
+        saberCollider = saber.AddComponent<BoxCollider>();
+
+        firstDetector = Make<FirstDetector>("FirstDetector", [&](FirstDetector& d) { d.player = player; });
+        firstDetector->gameObject().SetLayer(2);
+        secondDetector =
+            Make<SecondDetector>("SecondDetector", [&](SecondDetector& d) { d.player = player; });
+        secondDetector->gameObject().SetLayer(2);
+    }
+
+    // A component on a new object, set up by configure before the object's creation steps run.
+    template <class T, class Fn>
+    T* Make(const std::string& name, Fn configure, Transform* parent = nullptr) {
+        GameObject& go = engine.CreateObject(name, parent);
+        go.SetActive(false);
+        T* c = go.AddComponent<T>();
+        configure(*c);
+        go.SetActive(true);
+        return c;
+    }
+
+    // The parts of an enemy: trigger collider on layer 10, rigid body, body renderer, Opponent.
+    Opponent& Configure(GameObject& go, int life) {
+        go.SetLayer(Opponent::kEnemyLayer);
+        auto* collider = go.AddComponent<BoxCollider>();
+        collider->isTrigger = true;
+        auto* body = go.AddComponent<Rigidbody>();
+        body->mass = kEnemyMass;
+        body->useGravity = false;
+        auto* o = go.AddComponent<Opponent>();
+        GiveBody(*o);
+        o->life = life;
+        o->lifeMaterials = lifeMaterials;
+        o->ownRigidbody = body;
+        o->unhappyMouthTexture = unhappy;
+        o->damagedTexture = damaged;
+        return *o;
+    }
+
+    EnemyGroup& MakeGroup(const std::string& name = "Group") {
+        GameObject& go = engine.CreateObject(name);
+        auto* zone = go.AddComponent<BoxCollider>();
+        zone->isTrigger = true;
+        zone->size = glm::vec3(10.0f);
+        auto* group = go.AddComponent<EnemyGroup>();
+        group->ownCollider = zone;
+        return *group;
+    }
+
+    Opponent& PlaceEnemy(EnemyGroup* group, int life, const glm::vec3& position) {
+        GameObject& go = engine.CreateObject("Enemy", group ? &group->transform() : nullptr);
+        go.SetActive(false);
+        go.transform().SetPosition(position);
+        Opponent& o = Configure(go, life);
+        go.SetActive(true);
+        return o;
+    }
+
+    // A flat walkable floor, top at height 0, centred on the origin.
+    void MakeNavFloor(float size = 30.0f) {
+        GameObject& floor = engine.CreateObject("Floor");
+        floor.SetActive(false);
+        GameObject& slab = engine.CreateObject("Slab", &floor.transform());
+        slab.transform().SetPosition(glm::vec3(0.0f, -0.5f, 0.0f));
+        slab.AddComponent<BoxCollider>()->size = glm::vec3(size, 1.0f, size);
+        floor.AddComponent<NavMeshSurface>();
+        floor.SetActive(true);
+        ASSERT_GT(floor.GetComponent<NavMeshSurface>()->PolygonCount(), 0);
+    }
+
+    void SaberHits(Opponent& o) { o.OnTriggerEnter(*saberCollider); }
+    void PlayerTouches(Opponent& o) { o.OnTriggerEnter(*playerCollider); }
+    void StartPlay() {
+        EventManager::Instance()->QueueEvent(std::make_shared<GameStartedEvent>(&playerBody->transform()));
+        Frames(1);
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            engine.Tick(kFrame);
+    }
+    void Seconds(float s) { Frames(static_cast<int>(s / kFrame + 0.5f)); }
+
+    std::vector<Opponent*> ActiveOpponents() const {
+        std::vector<Opponent*> out;
+        scene->ForEachObject([&](GameObject& go) {
+            if (go.ActiveInHierarchy())
+                go.GetComponents(out);
+        });
+        return out;
+    }
+    std::vector<GameObject*> ActiveMarkers() const {
+        std::vector<GameObject*> out;
+        scene->ForEachObject([&](GameObject& go) {
+            if (go.ActiveInHierarchy() && go.GetComponent<PlusOne>())
+                out.push_back(&go);
+        });
+        return out;
+    }
+    int LightImpacts() const {
+        int n = 0;
+        for (HapticPattern p : haptics->played)
+            n += p == HapticPattern::LightImpact;
+        return n;
+    }
+
+    Engine engine;
+    std::unique_ptr<Scene> templates = Engine::CreateTemplateScene("Templates");
+    Scene* scene = nullptr;
+    std::shared_ptr<RecordingHaptics> haptics;
+    std::vector<std::shared_ptr<Material>> lifeMaterials;
+    std::shared_ptr<Texture> unhappy, damaged;
+    GameManager* session = nullptr;
+    Pool* pool = nullptr;
+    UIPool* uiPool = nullptr;
+    Player* player = nullptr;
+    GameObject* playerBody = nullptr;
+    BoxCollider* playerCollider = nullptr;
+    BoxCollider* saberCollider = nullptr;
+    FirstDetector* firstDetector = nullptr;
+    SecondDetector* secondDetector = nullptr;
+};

@@ -1,0 +1,277 @@
+// Opponents: kill counting over the split tree, the split's geometry and set-up, the invincible
+// window, the chase, losing by contact, markers and deaths without a group.
+#include <set>
+
+#include "EnemyFixture.h"
+#include "engine/math/MathUtil.h"
+
+namespace {
+
+class OpponentTest : public EnemyFixture {
+protected:
+    // Hits every vulnerable live enemy with the saber, lets the children's windows pass, and repeats
+    // until no enemy is left. Returns the number of saber hits.
+    int KillEverything() {
+        int hits = 0;
+        for (int round = 0; round < 10 && !ActiveOpponents().empty(); ++round) {
+            for (Opponent* o : ActiveOpponents()) {
+                if (!o->IsDead() && !o->IsTemporaryInvincible()) {
+                    SaberHits(*o);
+                    ++hits;
+                }
+            }
+            Frames(20);
+        }
+        return hits;
+    }
+    static glm::vec3 Horizontal(glm::vec3 v) { return glm::vec3(v.x, 0.0f, v.z); }
+};
+
+TEST_F(OpponentTest, SplitTreeKillsFollowThePowersOfFour) {
+    const std::pair<int, int> table[] = {{0, 0}, {1, 1}, {2, 5}, {3, 21}, {4, 85}, {5, 341}};
+    for (const auto& [life, kills] : table)
+        EXPECT_EQ(Opponent::SplitTreeKills(life), kills) << "life " << life;
+}
+
+TEST_F(OpponentTest, ALifeThreeEnemyReportsTwentyOneAndEveryDeathOfItsTreeIsOneKill) {
+    EnemyGroup& group = MakeGroup();
+    PlaceEnemy(&group, 3, glm::vec3(0, 0, 8));
+    group.Init(nullptr);
+    EXPECT_EQ(session->amountEnemies, 21);
+    EXPECT_EQ(group.GetAmountEnemies(), 21);
+
+    EXPECT_EQ(KillEverything(), 21);
+    EXPECT_EQ(session->amountEnemiesKilled, 21);
+    EXPECT_EQ(group.GetAmountEnemies(), 0);
+    EXPECT_EQ(LightImpacts(), 21);
+}
+
+TEST_F(OpponentTest, ASplitPutsFourChildrenOnTheCornersOfAWorldAlignedUnitSquare) {
+    MakeNavFloor();
+    EnemyGroup& group = MakeGroup();
+    const glm::vec3 at(3, 0, 5);
+    Opponent& parent = PlaceEnemy(&group, 3, at);
+    // Turned, to show that the square follows the world axes and not the enemy's facing.
+    parent.transform().SetEulerAngles(glm::vec3(0, 37, 0));
+    group.Init(nullptr);
+    StartPlay();
+
+    SaberHits(parent);
+    EXPECT_TRUE(parent.IsDead());
+    EXPECT_FALSE(parent.gameObject().ActiveSelf());
+    const std::vector<Opponent*> children = ActiveOpponents();
+    ASSERT_EQ(children.size(), 4u);
+    // Spawn order: (forward, left) = (+,+), (+,-), (-,+), (-,-).
+    const glm::vec3 corners[] = {at + glm::vec3(-0.5f, 0, 0.5f), at + glm::vec3(0.5f, 0, 0.5f),
+                                 at + glm::vec3(-0.5f, 0, -0.5f), at + glm::vec3(0.5f, 0, -0.5f)};
+    for (size_t i = 0; i < 4; ++i) {
+        Opponent& child = *children[i];
+        SCOPED_TRACE("child " + std::to_string(i));
+        const glm::vec3 p = child.transform().Position();
+        EXPECT_NEAR(p.x, corners[i].x, 0.05f);
+        EXPECT_NEAR(p.z, corners[i].z, 0.05f);
+        EXPECT_NEAR(p.y, 0.0f, 0.2f);  // on the floor's mesh
+        EXPECT_EQ(child.Life(), 2);
+        EXPECT_EQ(child.transform().LocalScale(), glm::vec3(2.0f));
+        EXPECT_TRUE(child.IsAChild());
+        EXPECT_TRUE(child.IsTemporaryInvincible());
+        EXPECT_EQ(child.Group(), &group);
+        // Knocked straight away from the parent's spot, while facing it.
+        const glm::vec3 away = glm::normalize(p - at);
+        EXPECT_NEAR(glm::dot(child.PushBackForce(), away), 1.0f, 1e-4f);
+        const glm::vec3 velocity = child.gameObject().GetComponent<Rigidbody>()->Velocity();
+        EXPECT_NEAR(glm::length(velocity - away * (Opponent::kPushBackImpulse / kEnemyMass)), 0.0f, 1e-3f);
+        const glm::vec3 facing = child.transform().Forward();
+        EXPECT_NEAR(facing.y, 0.0f, 1e-4f);
+        EXPECT_NEAR(glm::dot(facing, glm::normalize(Horizontal(at - p))), 1.0f, 1e-3f);
+        // The life-2 material; the face on this child's own copy is already the chasing one, since
+        // the saber hit alerted the group right after the children spawned.
+        EXPECT_EQ(BodyColour(child), lifeMaterials[1]->baseColor);
+        EXPECT_EQ(BodyTexture(child), unhappy);
+        EXPECT_EQ(lifeMaterials[1]->mainTexture, nullptr);
+    }
+    EXPECT_EQ(session->amountEnemiesKilled, 1);
+    EXPECT_EQ(group.GetAmountEnemies(), 20);
+    // Registered before the group was alerted, so the saber hit set them running at once.
+    EXPECT_EQ(group.Enemies().size(), 5u);
+    for (Opponent* child : children)
+        EXPECT_TRUE(child->IsRunningAfterPlayer());
+
+    // The marker floats life + 3 = 5 above the spot; the hit effect half a unit above it.
+    const std::vector<GameObject*> markers = ActiveMarkers();
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_NEAR(glm::distance(markers[0]->transform().Position(), at + glm::vec3(0, 5, 0)), 0.0f, 1e-4f);
+    GameObject* effect = pool->pooledObjects().At(0);
+    ASSERT_EQ(effect->Name(), "SwordHit");
+    EXPECT_TRUE(effect->ActiveSelf());
+    EXPECT_NEAR(glm::distance(effect->transform().Position(), at + glm::vec3(0, 0.5f, 0)), 0.0f, 1e-4f);
+
+    // 0.5 s after the spawn the bodies stop.
+    Frames(29);
+    EXPECT_GT(glm::length(children[0]->gameObject().GetComponent<Rigidbody>()->Velocity()), 0.0f);
+    Frames(2);
+    for (Opponent* child : children)
+        EXPECT_EQ(child->gameObject().GetComponent<Rigidbody>()->Velocity(), glm::vec3(0.0f));
+}
+
+TEST_F(OpponentTest, WithoutANavigationMeshAChildKeepsThePlaceItHad) {
+    Opponent& first = PlaceEnemy(nullptr, 2, glm::vec3(3, 0, 5));
+    SaberHits(first);
+    std::vector<Opponent*> children = ActiveOpponents();
+    ASSERT_EQ(children.size(), 4u);
+    for (Opponent* child : children)
+        EXPECT_EQ(child->transform().Position(), glm::vec3(0.0f))
+            << "a fresh copy stays at its template's place";
+
+    Frames(20);
+    Opponent& reused = *children[0];
+    reused.transform().SetPosition(glm::vec3(7, 0, 7));
+    SaberHits(reused);  // life 1: dies for good, its copy goes back to the pool
+    Opponent& second = PlaceEnemy(nullptr, 2, glm::vec3(-4, 0, -4));
+    SaberHits(second);
+    EXPECT_TRUE(reused.gameObject().ActiveSelf()) << "the oldest free copy is handed out first";
+    EXPECT_EQ(reused.transform().Position(), glm::vec3(7, 0, 7));
+}
+
+TEST_F(OpponentTest, ASaberHitAlertsTheGroupAndOtherHitsDoNot) {
+    for (const bool tellGroup : {true, false}) {
+        SCOPED_TRACE(tellGroup ? "saber hit" : "bullet or missile hit");
+        EnemyGroup& group = MakeGroup();
+        Opponent& hit = PlaceEnemy(&group, 2, glm::vec3(0, 0, 6));
+        Opponent& other = PlaceEnemy(&group, 1, glm::vec3(3, 0, 6));
+        group.Init(nullptr);
+        StartPlay();
+
+        if (tellGroup)
+            SaberHits(hit);
+        else
+            hit.LoseLife(false);
+        EXPECT_TRUE(hit.IsDead());
+        EXPECT_EQ(group.WasPlayerDetected(), tellGroup);
+        EXPECT_EQ(other.IsRunningAfterPlayer(), tellGroup);
+        EXPECT_EQ(group.ownCollider->Enabled(), !tellGroup);
+        EXPECT_EQ(group.GetAmountEnemies(), 5);
+        EXPECT_EQ(hit.Group(), nullptr);
+
+        Frames(31);  // past the children's post-spawn step
+        int running = 0;
+        for (Opponent* o : ActiveOpponents()) {
+            running += o->IsAChild() && o->Group() == &group && o->IsRunningAfterPlayer();
+            if (o->IsAChild()) {
+                EXPECT_EQ(BodyTexture(*o), tellGroup ? unhappy : damaged);
+            }
+        }
+        EXPECT_EQ(running, tellGroup ? 4 : 0);
+        for (Opponent* o : ActiveOpponents())
+            o->gameObject().SetActive(false);
+    }
+}
+
+TEST_F(OpponentTest, AnInvincibleChildIgnoresThePlayerAndTheSaberUntilItsWindowEnds) {
+    EnemyGroup& group = MakeGroup();
+    playerBody->transform().SetPosition(glm::vec3(0, 0, -20));
+    Opponent& parent = PlaceEnemy(&group, 2, glm::vec3(0, 0, 6));
+    group.Init(nullptr);
+    StartPlay();
+    SaberHits(parent);
+    Opponent& child = *ActiveOpponents().at(0);
+    const glm::vec3 spawned = child.transform().Position();
+
+    PlayerTouches(child);
+    SaberHits(child);
+    EXPECT_FALSE(session->gameFinished);
+    EXPECT_FALSE(child.IsDead());
+    Frames(17);  // 0.28 s: still inside the 0.3 s window, and it does not move although chasing
+    ASSERT_TRUE(child.IsRunningAfterPlayer());
+    EXPECT_TRUE(child.IsTemporaryInvincible());
+    EXPECT_EQ(child.transform().Position(), spawned);
+    PlayerTouches(child);
+    EXPECT_FALSE(session->gameFinished);
+
+    Frames(2);  // 0.32 s
+    EXPECT_FALSE(child.IsTemporaryInvincible());
+    EXPECT_NE(child.transform().Position(), spawned);
+    PlayerTouches(child);
+    EXPECT_TRUE(session->gameFinished);
+    EXPECT_FALSE(session->playerWon);
+}
+
+TEST_F(OpponentTest, AChasingEnemyRunsStraightAtThePlayerAndTurnsAtMostFiveHundredDegreesASecond) {
+    EnemyGroup& group = MakeGroup();
+    playerBody->transform().SetPosition(glm::vec3(0, 0, -20));
+    Opponent& enemy = PlaceEnemy(&group, 1, glm::vec3(0, 0, 0));  // facing +z, away from the player
+    group.Init(nullptr);
+    StartPlay();
+    Frames(10);
+    EXPECT_EQ(enemy.transform().Position(), glm::vec3(0.0f)) << "idle until the group detects the player";
+
+    const glm::quat before = enemy.transform().Rotation();
+    group.DetectPlayer();
+    EXPECT_EQ(BodyTexture(enemy), unhappy);
+    Frames(6);
+    EXPECT_NEAR(glm::distance(enemy.transform().Position(), glm::vec3(0, 0, -0.4f)), 0.0f, 1e-4f);
+    EXPECT_NEAR(Math::Angle(before, enemy.transform().Rotation()), 50.0f, 0.1f);
+    Frames(60);
+    EXPECT_NEAR(enemy.transform().Position().z, -4.4f, 1e-3f);
+    EXPECT_NEAR(glm::dot(enemy.transform().Forward(), glm::vec3(0, 0, -1)), 1.0f, 1e-4f);
+
+    PlayerTouches(enemy);
+    EXPECT_TRUE(session->gameFinished);
+    EXPECT_FALSE(session->playerWon);
+    PlayerTouches(enemy);  // repeated touches change nothing
+    EXPECT_FALSE(session->playerWon);
+}
+
+TEST_F(OpponentTest, FourDeathsInOneFrameShowFourMarkersThatLeaveHalfASecondLater) {
+    std::vector<Opponent*> enemies;
+    for (int i = 0; i < 4; ++i)
+        enemies.push_back(&PlaceEnemy(nullptr, 1, glm::vec3(2.0f * static_cast<float>(i), 0, 6)));
+    for (Opponent* o : enemies)
+        SaberHits(*o);
+    EXPECT_TRUE(ActiveOpponents().empty()) << "life 1: no children";
+    std::vector<GameObject*> markers = ActiveMarkers();
+    ASSERT_EQ(markers.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        const glm::vec3 expected(2.0f * static_cast<float>(i), 3.0f, 6.0f);
+        EXPECT_NEAR(glm::distance(markers[i]->transform().Position(), expected), 0.0f, 1e-4f);
+        EXPECT_EQ(markers[i]->transform().Parent(), &uiPool->transform());
+    }
+    Frames(29);
+    EXPECT_EQ(ActiveMarkers().size(), 4u);
+    Frames(2);
+    EXPECT_TRUE(ActiveMarkers().empty());
+}
+
+TEST_F(OpponentTest, AfterTheFinishDeathsStillCountButShowNoMarker) {
+    Opponent& enemy = PlaceEnemy(nullptr, 1, glm::vec3(0, 0, 3));
+    firstDetector->OnTriggerEnter(*enemy.gameObject().GetComponent<BoxCollider>());
+    ASSERT_EQ(firstDetector->ClosestEnemy(), &enemy);
+    session->gameFinished = true;
+    SaberHits(enemy);
+    EXPECT_EQ(session->amountEnemiesKilled, 1);
+    EXPECT_TRUE(firstDetector->EnemiesDetected().empty()) << "the detector is told of every death";
+    EXPECT_TRUE(ActiveMarkers().empty());
+}
+
+TEST_F(OpponentTest, AnEnemyWithoutAGroupDiesAndSplitsNormally) {
+    Opponent& enemy = PlaceEnemy(nullptr, 2, glm::vec3(0, 0, 3));
+    SaberHits(enemy);
+    ASSERT_EQ(ActiveOpponents().size(), 4u);
+    for (Opponent* child : ActiveOpponents())
+        EXPECT_EQ(child->Group(), nullptr);
+    EXPECT_EQ(session->amountEnemiesKilled, 1);
+    Frames(31);
+    for (Opponent* child : ActiveOpponents())
+        EXPECT_FALSE(child->IsRunningAfterPlayer());
+}
+
+TEST_F(OpponentTest, ADeadEnemyIgnoresContacts) {
+    Opponent& enemy = PlaceEnemy(nullptr, 1, glm::vec3(0, 0, 3));
+    SaberHits(enemy);
+    SaberHits(enemy);
+    PlayerTouches(enemy);
+    EXPECT_EQ(session->amountEnemiesKilled, 1);
+    EXPECT_FALSE(session->gameFinished);
+}
+
+}  // namespace
