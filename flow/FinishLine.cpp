@@ -1,0 +1,71 @@
+#include "flow/FinishLine.h"
+
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/ParticleSystem.h"
+#include "flow/GameManager.h"
+#include "pickups/Coin.h"
+
+namespace {
+constexpr int kPlayerLayer = 8;
+constexpr float kCoinInterval = 0.04f;
+
+// Detached effects keep their place in the world and go on playing when the line goes away.
+void DetachAndPlay(ParticleSystem& effect) {
+    effect.transform().SetParent(nullptr, true);
+    effect.Play();
+}
+}  // namespace
+
+void FinishLine::VisitFields(FieldVisitor& v) {
+    Component::VisitFields(v);
+    v.Field("coins", coins);
+    v.Field("confettis", confettis);
+    v.Field("confettiShower", confettiShower);
+}
+
+void FinishLine::Awake() {
+    for (const Ref<Coin>& coin : coins) {
+        if (coin)
+            coin->gameObject().SetActive(false);
+    }
+}
+
+void FinishLine::PlayConfettis() {
+    if (confettisArePlaying)
+        return;
+    confettisArePlaying = true;
+    for (const Ref<ParticleSystem>& confetti : confettis) {
+        if (confetti)
+            DetachAndPlay(*confetti);
+    }
+}
+
+void FinishLine::OnTriggerEnter(Collider& other) {
+    if (other.gameObject().Layer() != kPlayerLayer)
+        return;
+    if (GameManager* session = GameManager::Instance.Get())
+        session->FinishGame(true);
+    PlayConfettis();
+    if (confettiShower)
+        DetachAndPlay(*confettiShower);
+    gameObject().SetActive(false);
+}
+
+void FinishLine::Appear(bool shouldAppear) {
+    if (shouldAppear)
+        gameObject().SetActive(true);
+    // A line already crossed (inactive) reveals nothing.
+    if (gameObject().ActiveInHierarchy())
+        StartRoutine(MakeCoinAppear());
+    PlayConfettis();
+}
+
+Routine FinishLine::MakeCoinAppear() {
+    for (size_t i = 0; i < coins.size(); ++i) {
+        if (coins[i])
+            coins[i]->gameObject().SetActive(true);
+        co_await WaitForSeconds(kCoinInterval);
+    }
+}

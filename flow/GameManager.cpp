@@ -1,0 +1,265 @@
+#include "flow/GameManager.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Fields.h"
+#include "engine/haptics/Haptics.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "flow/EventManager.h"
+#include "flow/FinishLineDirecter.h"
+#include "flow/GameFinishedEvent.h"
+#include "flow/GameStartedEvent.h"
+#include "flow/Level.h"
+#include "flow/LevelManager.h"
+#include "flow/MainMenuScript.h"
+#include "flow/TutorialLevel.h"
+#include "player/Player.h"
+#include "sdk/varnel/Varnel.h"
+
+Ref<GameManager> GameManager::Instance;
+
+namespace {
+constexpr const char* kLevelKey = "LevelTemporary";
+constexpr const char* kCoinsKey = "CoinsTemporary";
+
+void Show(const Ref<GameObject>& object, bool visible) {
+    if (object)
+        object->SetActive(visible);
+}
+void SetText(const Ref<Text>& text, const std::string& value) {
+    if (text)
+        text->text = value;
+}
+}  // namespace
+
+void GameManager::VisitFields(FieldVisitor& v) {
+    Component::VisitFields(v);
+    v.Field("player", player);
+    v.Field("playerTransform", playerTransform);
+    v.Field("gamePanel", gamePanel);
+    v.Field("innerPartGamePanel", innerPartGamePanel);
+    v.Field("finishPanel", finishPanel);
+    v.Field("levelManager", levelManager);
+    v.Field("currentLevelTextSlider", currentLevelTextSlider);
+    v.Field("nextLevelTextSlider", nextLevelTextSlider);
+    v.Field("nextLevelImageAnimator", nextLevelImageAnimator);
+    v.Field("victoryPanel", victoryPanel);
+    v.Field("losePanel", losePanel);
+    v.Field("victoryRuban", victoryRuban);
+    v.Field("continueButton", continueButton);
+    v.Field("retryButton", retryButton);
+    v.Field("sliderPercentageKilledText", sliderPercentageKilledText);
+    v.Field("victoryRubanText", victoryRubanText);
+    v.Field("percentageKillText", percentageKillText);
+    v.Field("coinsText", coinsText);
+    v.Field("newCoinsText", newCoinsText);
+    v.Field("stars", stars);
+    v.Field("starImages", starImages);
+    v.Field("starAnimators", starAnimators);
+    v.Field("levelSlider", levelSlider);
+    v.Field("tutorialJoystickObject", tutorialJoystickObject);
+    v.Field("tutorialText", tutorialText);
+    v.Field("autoStart", autoStart);
+}
+
+std::string GameManager::FormatLevel(int value) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, value < 0 ? "-%05lld" : "%05lld",
+                  std::llabs(static_cast<long long>(value)));
+    return buffer;
+}
+
+int GameManager::KillPercentage(int killed, int total) {
+    if (total == 0)
+        return killed > 0 ? 100 : 0;
+    return static_cast<int>(std::floor(static_cast<float>(killed) / static_cast<float>(total) * 100.0f));
+}
+
+int GameManager::StarsFor(int killed, int total) {
+    if (killed == total)
+        return 3;
+    const int p = KillPercentage(killed, total);
+    if (p > 65)
+        return 2;
+    if (p >= 33)
+        return 1;
+    return 0;
+}
+
+void GameManager::Awake() {
+    Instance = this;
+    Show(innerPartGamePanel, false);
+    Show(finishPanel, false);
+    level = PlayerPrefs::GetInt(kLevelKey, 0);
+    coins = PlayerPrefs::GetInt(kCoinsKey, 0);
+    SetText(currentLevelTextSlider, std::to_string(level));
+    SetText(nextLevelTextSlider, std::to_string(level + 1));
+    SetText(victoryRubanText, level != 0 ? "LEVEL " + std::to_string(level) : "VICTORY");
+    SetText(coinsText, std::to_string(coins));
+    SetText(sliderPercentageKilledText, "0%");
+    currentLevelString = FormatLevel(level);
+    if (!levelManager)
+        return;
+    if (level != 0) {
+        levelManager->Init(level - 1);
+    } else {
+        tutorialLevel = levelManager->SpawnTutorialLevel();
+    }
+}
+
+void GameManager::Start() {
+    if (autoStart)
+        StartGame();
+}
+
+void GameManager::Update() {
+    if (gameStarted)
+        return;
+    const glm::vec3 input(Input::GetAxis("Horizontal"), 0.0f, Input::GetAxis("Vertical"));
+    if (glm::dot(input, input) >= 1e-10f) {
+        StartGame();
+        gameStarted = true;
+    }
+}
+
+void GameManager::StartGame() {
+    if (MainMenuScript* menu = MainMenuScript::Instance.Get())
+        menu->StartGame(static_cast<bool>(tutorialLevel));
+    if (level != 0)
+        Show(innerPartGamePanel, true);
+    StartRoutine(ReportStart());
+    if (EventManager* bus = EventManager::Instance()) {
+        bus->QueueEvent(std::make_shared<GameStartedEvent>(playerTransform.Get()));
+    }
+}
+
+Routine GameManager::ReportStart() {
+    while (!Varnel::IsInitialized())
+        co_await WaitForEndOfFrame();
+    Varnel::ProgressionEvent(VarnelProgressionStatus::Start, "Level " + currentLevelString, 0);
+}
+
+void GameManager::FinishGame(bool hasWon) {
+    if (gameFinished)
+        return;
+    gameFinished = true;
+    playerWon = hasWon;
+    Show(gamePanel, false);
+    const std::string progression = "Level " + currentLevelString;
+    if (hasWon) {
+        if (Varnel::IsInitialized())
+            Varnel::ProgressionEvent(VarnelProgressionStatus::Complete, progression, 0);
+        Show(victoryPanel, true);
+        Show(continueButton, true);
+        Show(losePanel, false);
+        Show(retryButton, false);
+        Haptics::Play(HapticPattern::Success);
+        ++level;
+        PlayerPrefs::SetInt(kLevelKey, level);
+        PlayerPrefs::Save();
+        SetText(percentageKillText,
+                std::to_string(amountEnemiesKilled) + "/" + std::to_string(amountEnemies));
+        SetText(newCoinsText, "+" + std::to_string(amountCoinsWonThisLevel));
+    } else {
+        Show(victoryPanel, false);
+        Show(continueButton, false);
+        Show(losePanel, true);
+        Show(retryButton, true);
+        if (Varnel::IsInitialized())
+            Varnel::ProgressionEvent(VarnelProgressionStatus::Fail, progression, 0);
+    }
+    const int oldCoins = coins;
+    coins += amountCoinsWonThisLevel;
+    PlayerPrefs::SetInt(kCoinsKey, coins);
+    PlayerPrefs::Save();
+    if (EventManager* bus = EventManager::Instance())
+        bus->QueueEvent(std::make_shared<GameFinishedEvent>(hasWon));
+    StartRoutine(GameFinished(oldCoins, coins));
+}
+
+void GameManager::AddAmountEnemies(int numberEnemies) {
+    amountEnemies += numberEnemies;
+    if (levelSlider)
+        levelSlider->maxValue = static_cast<float>(amountEnemies);
+}
+
+void GameManager::KillEnemy() {
+    if (changingScene)
+        return;
+    ++amountEnemiesKilled;
+    if (levelSlider)
+        levelSlider->SetValue(static_cast<float>(amountEnemiesKilled));
+    SetText(sliderPercentageKilledText,
+            std::to_string(KillPercentage(amountEnemiesKilled, amountEnemies)) + "%");
+    if (tutorialLevel)
+        tutorialLevel->UpdateEnemiesKilled(amountEnemiesKilled);
+    if (amountEnemiesKilled != amountEnemies)
+        return;
+    if (currentLevel) {
+        currentLevel->Cleared();
+        Transform* finish = currentLevel->GetFinishLineTransform();
+        if (FinishLineDirecter* pointer = FinishLineDirecter::Instance.Get(); pointer && finish)
+            pointer->Init(*finish);
+    }
+    if (player)
+        player->EndGameSpeedUp();
+    if (nextLevelImageAnimator)
+        nextLevelImageAnimator->Play("Grow", 0, 0.0f);
+}
+
+void GameManager::OnCoinPickedUp() {
+    ++amountCoinsWonThisLevel;
+    Haptics::Play(HapticPattern::LightImpact);
+}
+
+void GameManager::SetLevel(Level* newLevel) {
+    currentLevel = newLevel;
+}
+
+Routine GameManager::GameFinished(int oldGoldAmount, int newGoldAmount) {
+    co_await WaitForSeconds(playerWon ? 1.0f : 0.5f);
+    Show(finishPanel, true);
+    if (playerWon)
+        StartRoutine(AddStars());
+    co_await WaitForSeconds(0.3f);
+    if (playerWon) {
+        StartRoutine(AddCoinsToTotal(oldGoldAmount, newGoldAmount));
+    } else {
+        SetText(coinsText, std::to_string(newGoldAmount));
+    }
+}
+
+Routine GameManager::AddStars() {
+    const int numberStars = StarsFor(amountEnemiesKilled, amountEnemies);
+    for (int i = 0; i < numberStars; ++i) {
+        const auto index = static_cast<size_t>(i);
+        if (index < starImages.size() && starImages[index])
+            starImages[index]->color = glm::vec4(1.0f);
+        if (index < starAnimators.size() && starAnimators[index])
+            starAnimators[index]->Play("Unlock", 0, 0.0f);
+        co_await WaitForSeconds(0.4f);
+    }
+}
+
+Routine GameManager::AddCoinsToTotal(int oldAmount, int newAmount) {
+    while (oldAmount < newAmount) {
+        ++oldAmount;
+        SetText(coinsText, std::to_string(oldAmount));
+        co_await WaitForSeconds(0.02f);
+    }
+}
+
+void GameManager::GoToNextLevel() {
+    changingScene = true;
+    // The enemy detector around the player is stopped here too once detectors exist.
+    if (FinishLineDirecter* pointer = FinishLineDirecter::Instance.Get())
+        pointer->Stop();
+    Engine::Instance().LoadScene(0);
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The session object of the game scene: one play of one level. At creation it reads the stored level
+// and coin total, fills the in-game display and has the spawner place the level; the first joystick
+// deflection starts the play; it counts enemies, kills and coins, ends the play exactly once, stores
+// the progress, reports to analytics, raises the end of play on the bus and runs the result screen.
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+
+class Animator;
+class Image;
+class Level;
+class LevelManager;
+class Player;
+class Slider;
+class Text;
+class TutorialLevel;
+
+class GameManager final : public Component {
+public:
+    static Ref<GameManager> Instance;
+
+    Ref<Player> player;
+    Ref<Transform> playerTransform;
+    Ref<GameObject> gamePanel;
+    Ref<GameObject> innerPartGamePanel;
+    Ref<GameObject> finishPanel;
+    Ref<LevelManager> levelManager;
+    Ref<Text> currentLevelTextSlider;
+    Ref<Text> nextLevelTextSlider;
+    Ref<Animator> nextLevelImageAnimator;
+    Ref<GameObject> victoryPanel;
+    Ref<GameObject> losePanel;
+    Ref<GameObject> victoryRuban;
+    Ref<GameObject> continueButton;
+    Ref<GameObject> retryButton;
+    Ref<Text> sliderPercentageKilledText;
+    Ref<Text> victoryRubanText;
+    Ref<Text> percentageKillText;
+    Ref<Text> coinsText;
+    Ref<Text> newCoinsText;
+    std::vector<Ref<GameObject>> stars;
+    std::vector<Ref<Image>> starImages;
+    std::vector<Ref<Animator>> starAnimators;
+    Ref<Slider> levelSlider;
+    Ref<GameObject> tutorialJoystickObject;
+    Ref<GameObject> tutorialText;
+    Ref<TutorialLevel> tutorialLevel;
+    // Start before the first frame instead of waiting for the joystick.
+    bool autoStart = false;
+
+    Ref<Level> currentLevel;
+    bool gameStarted = false;
+    bool gameFinished = false;
+    bool playerWon = false;
+    int level = 0;
+    std::string currentLevelString;
+    int coins = 0;
+    int amountCoinsWonThisLevel = 0;
+    int amountEnemies = 0;
+    int amountEnemiesKilled = 0;
+    bool changingScene = false;
+
+    void StartGame();
+    void FinishGame(bool hasWon);
+    void AddAmountEnemies(int numberEnemies);
+    void KillEnemy();
+    void OnCoinPickedUp();
+    void SetLevel(Level* newLevel);
+    bool IsGameFinished() const { return gameFinished; }
+    // The result screen's continue and retry: reloads the game scene, which places the stored level.
+    void GoToNextLevel();
+
+    // The level number as five digits ("{0:D5}": 7 gives 00007).
+    static std::string FormatLevel(int level);
+    // Kills over total in percent, computed in float and rounded down. With no enemies counted, a
+    // kill counts as everything (100) and no kill as nothing (0), so no division by zero shows.
+    static int KillPercentage(int killed, int total);
+    // Stars for a play: 3 when every enemy died, else 2 above 65 %, 1 from 33 %, 0 below.
+    static int StarsFor(int killed, int total);
+
+    void VisitFields(FieldVisitor& v) override;
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+private:
+    Routine ReportStart();
+    Routine GameFinished(int oldGoldAmount, int newGoldAmount);
+    Routine AddStars();
+    Routine AddCoinsToTotal(int oldAmount, int newAmount);
+};

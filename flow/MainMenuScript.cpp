@@ -1,0 +1,95 @@
+#include "flow/MainMenuScript.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Fields.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Text.h"
+
+Ref<MainMenuScript> MainMenuScript::Instance;
+
+void MainMenuScript::VisitFields(FieldVisitor& v) {
+    Component::VisitFields(v);
+    v.Field("mainMenuPanel", mainMenuPanel);
+    v.Field("startTextAnimator", startTextAnimator);
+    v.Field("stopTextAnimator", stopTextAnimator);
+    v.Field("upperBlock", upperBlock);
+    v.Field("coinText", coinText);
+    v.Field("levelText", levelText);
+    v.Field("worldLevelTexts", worldLevelTexts);
+    v.Field("worldLevelCircleAnimators", worldLevelCircleAnimators);
+    v.Field("littleWorldLevelCircleAnimators", littleWorldLevelCircleAnimators);
+}
+
+void MainMenuScript::Awake() {
+    Instance = this;
+    level = PlayerPrefs::GetInt("LevelTemporary", 0);
+    if (level == 0) {
+        if (upperBlock)
+            upperBlock->SetActive(false);
+        return;
+    }
+    PrepareLevelStructure();
+    coins = PlayerPrefs::GetInt("CoinsTemporary", 0);
+    if (coinText)
+        coinText->text = std::to_string(coins);
+}
+
+void MainMenuScript::PrepareLevelStructure() {
+    if (levelText)
+        levelText->text = "Level " + std::to_string(level);
+    const int n = static_cast<int>(worldLevelTexts.size());
+    // The three lists must be as long as each other; a shorter one just leaves its circles alone.
+    if (n == 0)
+        return;
+    const int pos = ((level - 1) % n + n) % n;
+    const auto at = [](auto& list, int k) {
+        return k < static_cast<int>(list.size()) ? list[k].Get() : nullptr;
+    };
+    for (int k = 0; k < n; ++k) {
+        int shown = level + (k - pos);
+        if (Text* text = at(worldLevelTexts, k))
+            text->text = std::to_string(shown);
+        if (k < pos) {
+            if (Animator* big = at(worldLevelCircleAnimators, k))
+                big->Play("Finished");
+            if (Animator* small = at(littleWorldLevelCircleAnimators, k))
+                small->Play("Finished");
+        } else if (k == pos) {
+            if (Animator* big = at(worldLevelCircleAnimators, k))
+                big->Play("Ongoing");
+        }
+    }
+}
+
+void MainMenuScript::Start() {
+    if (stopTextAnimator)
+        stopTextAnimator->Play("Hide", 0, 0.0f);
+}
+
+void MainMenuScript::StartGame(bool isTutorial) {
+    if (mainMenuPanel)
+        mainMenuPanel->SetActive(false);
+    if (isTutorial) {
+        if (startTextAnimator)
+            startTextAnimator->gameObject().SetActive(false);
+        if (stopTextAnimator)
+            stopTextAnimator->gameObject().SetActive(false);
+        return;
+    }
+    StartRoutine(StartTextAnimation());
+}
+
+Routine MainMenuScript::StartTextAnimation() {
+    if (stopTextAnimator)
+        stopTextAnimator->Play("Appear", 0, 0.0f);
+    co_await WaitForSeconds(1.5f);
+    if (startTextAnimator)
+        startTextAnimator->Play("Disappear", 0, 0.0f);
+    if (stopTextAnimator)
+        stopTextAnimator->Play("Disappear", 0, 0.0f);
+    co_await WaitForSeconds(1.0f);
+    if (startTextAnimator)
+        startTextAnimator->gameObject().SetActive(false);
+    if (stopTextAnimator)
+        stopTextAnimator->gameObject().SetActive(false);
+}
