@@ -16,6 +16,7 @@
 #include "engine/haptics/Haptics.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
@@ -35,6 +36,8 @@ protected:
     static constexpr float kEnemyMass = 20.0f;
 
     void SetUp() override {
+        if (usePhysics)
+            engine.AddSystem(std::make_unique<PhysicsWorld>());
         engine.AddSystem(std::make_unique<Haptics>())
             .AddDevice(haptics = std::make_shared<RecordingHaptics>());
         scene = &engine.CreateEmptyScene("Play");
@@ -169,6 +172,8 @@ protected:
         return n;
     }
 
+    // Set in a derived constructor: contacts then come from a PhysicsWorld instead of the tests.
+    bool usePhysics = false;
     Engine engine;
     std::unique_ptr<Scene> templates = Engine::CreateTemplateScene("Templates");
     Scene* scene = nullptr;
