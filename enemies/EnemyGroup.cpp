@@ -47,7 +47,8 @@ void EnemyGroup::OnDestroy() {
 }
 
 void EnemyGroup::OnGameStarting(const GameStartedEvent& /*e*/) {
-    if (instantPursuit)
+    // A group switched off in the level keeps its listener but can run no wait.
+    if (instantPursuit && gameObject().ActiveInHierarchy())
         StartRoutine(WaitForDelay());
 }
 
