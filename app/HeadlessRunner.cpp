@@ -135,6 +135,7 @@ int HeadlessRunner::Run(const HeadlessOptions& given, const fs::path& contentRoo
     }
     Haptics& haptics = engine.AddSystem(std::make_unique<Haptics>());
     PlayerPrefs& prefs = engine.AddSystem(std::make_unique<PlayerPrefs>(dataDir));
+    AddGameSystems(engine, dataDir);
     ReplayFile record;
     if (replaying) {
         for (const auto& [key, value] : replay.prefs)
@@ -166,6 +167,7 @@ int HeadlessRunner::Run(const HeadlessOptions& given, const fs::path& contentRoo
         return 1;
     }
 #endif
+    AddInterfaceSystems(engine, false);
     engine.AddSystem(std::make_unique<TraceSceneSystem>());
     if (!GameScenes::Add(engine, library, o.sceneFile, err))
         return 1;
@@ -179,6 +181,7 @@ int HeadlessRunner::Run(const HeadlessOptions& given, const fs::path& contentRoo
         haptics.AddDevice(std::make_shared<TraceHaptics>());
         prefs.AddListener(
             [](const std::string& key, const PrefValue* value) { Trace::Prefs(key, PrefJson(value)); });
+        ConnectGameTrace(engine);
     }
 
     engine.LoadSceneImmediately(0);
