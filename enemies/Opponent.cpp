@@ -15,6 +15,7 @@
 #include "engine/math/MathUtil.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -171,6 +172,17 @@ void Opponent::LateUpdate() {
         navMeshAgent->SetNextPosition(ownTransform->Position());
 }
 
+void Opponent::OnTriggerEnter(Collider& other) {
+    if (isDead)
+        return;
+    const int layer = other.gameObject().Layer();
+    if (layer == kPlayerLayer && !isTemporaryInvincible) {
+        if (GameManager* session = GameManager::Instance.Get())
+            session->FinishGame(false);
+    }
+    if (layer == kSaberLayer && !isTemporaryInvincible)
+        LoseLife(true);
+}
 void Opponent::LoseLife(bool tellGroup) {
     isDead = true;
     --life;

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "EnemyLooks.h"
 #include "enemies/EnemyGroup.h"
 #include "enemies/Opponent.h"
 #include "engine/core/Core.h"
@@ -19,6 +18,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "flow/EventManager.h"
 #include "flow/GameManager.h"
@@ -95,8 +95,9 @@ protected:
         auto* body = go.AddComponent<Rigidbody>();
         body->mass = kEnemyMass;
         body->useGravity = false;
+        auto* renderer = go.AddComponent<MeshRenderer>();
         auto* o = go.AddComponent<Opponent>();
-        GiveBody(*o);
+        o->skinnedMeshRenderer = renderer;
         o->life = life;
         o->lifeMaterials = lifeMaterials;
         o->ownRigidbody = body;
@@ -164,6 +165,11 @@ protected:
                 out.push_back(&go);
         });
         return out;
+    }
+    // The base colour and main texture of the enemy body's own material copy.
+    static glm::vec4 BodyColour(Opponent& o) { return o.skinnedMeshRenderer->MaterialInstance().baseColor; }
+    static std::shared_ptr<Texture> BodyTexture(Opponent& o) {
+        return o.skinnedMeshRenderer->MaterialInstance().mainTexture;
     }
     int LightImpacts() const {
         int n = 0;
