@@ -183,6 +183,7 @@ void Opponent::OnTriggerEnter(Collider& other) {
     if (layer == kSaberLayer && !isTemporaryInvincible)
         LoseLife(true);
 }
+
 void Opponent::LoseLife(bool tellGroup) {
     isDead = true;
     --life;
