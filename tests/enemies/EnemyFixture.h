@@ -11,6 +11,7 @@
 
 #include "enemies/EnemyGroup.h"
 #include "enemies/Opponent.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Core.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/nav/NavMeshSurface.h"
@@ -56,7 +57,9 @@ protected:
         Configure(basic, 1);
         GameObject& swordHit = templates->CreateObject("SwordHit");
         GameObject& plusOne = templates->CreateObject("PlusOne");
-        plusOne.AddComponent<PlusOne>();
+        auto* markerAnimator = plusOne.AddComponent<Animator>();
+        markerAnimator->controller = Controller({"Hidden", "Appear"});
+        plusOne.AddComponent<PlusOne>()->ownAnimator = markerAnimator;
         pool = Make<Pool>("Pool", [&](Pool& p) {
             p.itemsToPool = {{&basic, 0, true}, {&swordHit, 1, true}};
         });
@@ -87,6 +90,20 @@ protected:
         return c;
     }
 
+    // A controller whose layer 0 holds the named states (empty clips), the first being the default.
+    static std::shared_ptr<AnimatorController> Controller(std::initializer_list<const char*> states) {
+        auto c = std::make_shared<AnimatorController>();
+        AnimatorLayer layer;
+        layer.name = "Base";
+        for (const char* name : states) {
+            AnimatorState state;
+            state.name = name;
+            layer.states.push_back(state);
+        }
+        c->layers.push_back(layer);
+        return c;
+    }
+
     // The parts of an enemy: trigger collider on layer 10, rigid body, body renderer, Opponent.
     Opponent& Configure(GameObject& go, int life) {
         go.SetLayer(Opponent::kEnemyLayer);
@@ -96,7 +113,10 @@ protected:
         body->mass = kEnemyMass;
         body->useGravity = false;
         auto* renderer = go.AddComponent<MeshRenderer>();
+        auto* animator = go.AddComponent<Animator>();
+        animator->controller = Controller({"Idle", "Run"});
         auto* o = go.AddComponent<Opponent>();
+        o->ownAnimator = animator;
         o->skinnedMeshRenderer = renderer;
         o->life = life;
         o->lifeMaterials = lifeMaterials;

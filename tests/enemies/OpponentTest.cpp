@@ -204,11 +204,16 @@ TEST_F(OpponentTest, AChasingEnemyRunsStraightAtThePlayerAndTurnsAtMostFiveHundr
     StartPlay();
     Frames(10);
     EXPECT_EQ(enemy.transform().Position(), glm::vec3(0.0f)) << "idle until the group detects the player";
+    EXPECT_EQ(enemy.ownAnimator->GetCurrentAnimatorStateInfo(0).name, "Idle");
 
     const glm::quat before = enemy.transform().Rotation();
     group.DetectPlayer();
     EXPECT_EQ(BodyTexture(enemy), unhappy);
     Frames(6);
+    const Animator& animator = *enemy.ownAnimator;
+    EXPECT_EQ(animator.IsInTransition(0) ? animator.GetNextAnimatorStateInfo(0).name
+                                         : animator.GetCurrentAnimatorStateInfo(0).name,
+              "Run");
     EXPECT_NEAR(glm::distance(enemy.transform().Position(), glm::vec3(0, 0, -0.4f)), 0.0f, 1e-4f);
     EXPECT_NEAR(Math::Angle(before, enemy.transform().Rotation()), 50.0f, 0.1f);
     Frames(60);
@@ -236,7 +241,10 @@ TEST_F(OpponentTest, FourDeathsInOneFrameShowFourMarkersThatLeaveHalfASecondLate
         EXPECT_NEAR(glm::distance(markers[i]->transform().Position(), expected), 0.0f, 1e-4f);
         EXPECT_EQ(markers[i]->transform().Parent(), &uiPool->transform());
     }
-    Frames(29);
+    Frames(1);
+    for (GameObject* marker : markers)
+        EXPECT_EQ(marker->GetComponent<Animator>()->GetCurrentAnimatorStateInfo(0).name, "Appear");
+    Frames(28);
     EXPECT_EQ(ActiveMarkers().size(), 4u);
     Frames(2);
     EXPECT_TRUE(ActiveMarkers().empty());
