@@ -3,6 +3,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "flow/FinishLine.h"
+#include "enemies/EnemyGroup.h"
 #include "flow/GameManager.h"
 
 void Level::VisitFields(FieldVisitor& v) {
@@ -15,7 +16,11 @@ void Level::VisitFields(FieldVisitor& v) {
 void Level::Start() {
     if (isBossLevel && finishLine)
         finishLine->gameObject().SetActive(false);
-    // The enemy groups under the level are set up here once enemy groups exist.
+    // Every active group under the level, in hierarchy order, gathers its enemies, which report the
+    // kills they stand for to the session.
+    std::vector<EnemyGroup*> groups;
+    gameObject().GetComponentsInChildren(groups);
+    for (EnemyGroup* group : groups) group->Init(this);
     if (GameManager* session = GameManager::Instance.Get())
         session->currentLevel = this;
 }
