@@ -133,20 +133,25 @@ public:
         rootObject->SetActive(true);
         saberObject->SetActive(true);
 
-        if (options.camera) {
-            rigObject = &engine.CreateObject("CameraRig");
-            rigObject->SetActive(false);
-            rigObject->transform().SetEulerAngles({50.0f, 0.0f, 0.0f});
-            camera = engine.CreateObject("Main Camera", &rigObject->transform()).AddComponent<Camera>();
-            cameraManager = rigObject->AddComponent<CameraManager>();
-            cameraManager->mainCamera = camera;
-            cameraManager->playerTransform = &rootObject->transform();
-            cameraManager->sabreTransform = &saberObject->transform();
-            cameraManager->offset = kCameraOffset;
-            cameraManager->endGameOffset = kEndGameOffset;
-            cameraManager->moveSpeed = 0.2f;
-            rigObject->SetActive(true);
-        }
+        if (options.camera)
+            AddCameraRig();
+    }
+
+    // The camera rig: a CameraManager pitched down 50 degrees with the camera as its child.
+    CameraManager& AddCameraRig() {
+        rigObject = &engine.CreateObject("CameraRig");
+        rigObject->SetActive(false);
+        rigObject->transform().SetEulerAngles({50.0f, 0.0f, 0.0f});
+        camera = engine.CreateObject("Main Camera", &rigObject->transform()).AddComponent<Camera>();
+        cameraManager = rigObject->AddComponent<CameraManager>();
+        cameraManager->mainCamera = camera;
+        cameraManager->playerTransform = &rootObject->transform();
+        cameraManager->sabreTransform = &saberObject->transform();
+        cameraManager->offset = kCameraOffset;
+        cameraManager->endGameOffset = kEndGameOffset;
+        cameraManager->moveSpeed = 0.2f;
+        rigObject->SetActive(true);
+        return *cameraManager;
     }
 
     void Tick(int frames = 1) {

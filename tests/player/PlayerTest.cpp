@@ -225,12 +225,21 @@ TEST_P(PlayerThrow, FliesOutTurnsAtOneSecondAndIsCaught) {
     const float height = rig.saberTransform().Position().y - rig.root().Position().y;
     const float toCover = turnDistance - std::sqrt(1.6f * 1.6f - height * height);
     const float expected = -1.0f + std::sqrt(1.0f + 2.0f * toCover / 10.0f);
+    const float catchRadius = std::sqrt(1.6f * 1.6f - height * height);  // horizontal, at this height
     int frames = 0;
+    float lastDistance = turnDistance;
+    float lastStep = 0.0f;
     while (!rig.player->holdLightsaber && frames < 300) {
+        lastDistance = Horizontal(rig.saberTransform().Position(), rig.root().Position());
+        lastStep = 10.0f * kDt * (rig.saber->currentDuration + kDt + 1.0f);
+        EXPECT_NEAR(rig.saberTransform().Position().y - rig.root().Position().y, height, 1e-5f)
+            << "the return keeps the saber's height";
         rig.Tick();
         ++frames;
     }
     ASSERT_TRUE(rig.player->holdLightsaber);
+    EXPECT_GT(lastDistance, catchRadius) << "not caught before it came within 1.6";
+    EXPECT_LE(lastDistance - lastStep, catchRadius + 1e-3f) << "caught as soon as it came within 1.6";
     const float returnTime = rig.saber->currentDuration;
     EXPECT_NEAR(returnTime, expected, 2.0f * kDt);
     EXPECT_NEAR(returnTime, c.returnSeconds, 0.05f);
