@@ -27,11 +27,6 @@ GameObject* Pool::CreateNewObject(const ObjectPoolItem& item) {
 }
 
 GameObject* Pool::GetPooledObject(std::string_view name) {
-    if (GameObject* free = copies.FindFree(name))
-        return free;
-    for (const ObjectPoolItem& item : itemsToPool) {
-        if (item.shouldExpand && item.objectToPool && item.objectToPool->Name() == name)
-            return CreateNewObject(item);
-    }
-    return nullptr;
+    return copies.Request(name, itemsToPool,
+                          [this](const ObjectPoolItem& item) { return CreateNewObject(item); });
 }

@@ -27,11 +27,6 @@ GameObject* UIPool::CreateNewObject(const UIObjectPoolItem& item) {
 }
 
 GameObject* UIPool::GetPooledObject(std::string_view name) {
-    if (GameObject* free = copies.FindFree(name))
-        return free;
-    for (const UIObjectPoolItem& item : itemsToPool) {
-        if (item.shouldExpand && item.objectToPool && item.objectToPool->Name() == name)
-            return CreateNewObject(item);
-    }
-    return nullptr;
+    return copies.Request(name, itemsToPool,
+                          [this](const UIObjectPoolItem& item) { return CreateNewObject(item); });
 }

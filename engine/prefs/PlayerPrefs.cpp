@@ -162,36 +162,30 @@ bool PlayerPrefs::Remove(std::string_view key) {
     return true;
 }
 
-int PlayerPrefs::GetInt(std::string_view key, int def) {
-    const PlayerPrefs* p = Get();
+namespace {
+// The stored value of key when it has type T, else nullptr (no prefs system, no key, other type).
+template <class T>
+const T* Stored(std::string_view key) {
+    const PlayerPrefs* p = PlayerPrefs::Get();
     if (!p)
-        return def;
-    const auto it = p->values.find(key);
-    if (it == p->values.end())
-        return def;
-    const int* v = std::get_if<int>(&it->second);
+        return nullptr;
+    const auto it = p->Values().find(key);
+    return it == p->Values().end() ? nullptr : std::get_if<T>(&it->second);
+}
+}  // namespace
+
+int PlayerPrefs::GetInt(std::string_view key, int def) {
+    const int* v = Stored<int>(key);
     return v ? *v : def;
 }
 
 float PlayerPrefs::GetFloat(std::string_view key, float def) {
-    const PlayerPrefs* p = Get();
-    if (!p)
-        return def;
-    const auto it = p->values.find(key);
-    if (it == p->values.end())
-        return def;
-    const float* v = std::get_if<float>(&it->second);
+    const float* v = Stored<float>(key);
     return v ? *v : def;
 }
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view def) {
-    const PlayerPrefs* p = Get();
-    if (!p)
-        return std::string(def);
-    const auto it = p->values.find(key);
-    if (it == p->values.end())
-        return std::string(def);
-    const std::string* v = std::get_if<std::string>(&it->second);
+    const std::string* v = Stored<std::string>(key);
     return v ? *v : std::string(def);
 }
 
