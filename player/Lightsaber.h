@@ -30,6 +30,7 @@ class WeaponTrail;
 
 class Lightsaber final : public Component {
 public:
+    static constexpr int kExecutionOrder = 10;      // after the Player's Update
     static constexpr float kOpenCloseTime = 0.5f;   // seconds
     static constexpr float kOutwardSpeed = 8.0f;    // units per second at no charge
     static constexpr float kFlyingDuration = 1.0f;  // seconds of the outward leg

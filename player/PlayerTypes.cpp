@@ -8,7 +8,9 @@
 void RegisterPlayerTypes() {
     ComponentRegistry& registry = ComponentRegistry::Global();
     registry.Register<Player>("Player");
-    registry.Register<Lightsaber>("Lightsaber");
+    // After the player's movement frame, whatever the order of the scene file: a frame's movement
+    // never arms a saber that the same frame's catch brings back.
+    registry.Register<Lightsaber>("Lightsaber", Lightsaber::kExecutionOrder);
     // After every Update and after the animators' LateUpdate, so the camera sees the posed hand.
     registry.Register<CameraManager>("CameraManager", CameraManager::kExecutionOrder);
 }

@@ -32,6 +32,7 @@
 #include "player/CameraManager.h"
 #include "player/Lightsaber.h"
 #include "player/Player.h"
+#include "player/PlayerTypes.h"
 
 namespace playertest {
 
@@ -51,6 +52,7 @@ public:
     };
     PlayerRig() : PlayerRig(Options{}) {}
     explicit PlayerRig(Options options) {
+        RegisterPlayerTypes();  // the game's execution orders: player, then saber, camera last
         engine.CreateEmptyScene("PlayerTest");
         engine.AddSystem(std::make_unique<Input>()).AddSource(stick);
 
