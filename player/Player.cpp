@@ -288,7 +288,8 @@ Routine Player::CheckGround() {
     // The first step only waits: the ray is cast from the second one on.
     bool firstStep = true;
     while (true) {
-        if (!firstStep && !Physics::Raycast(ownTransform->Position(), -kWorldUp)) {
+        const glm::vec3 origin = ownTransform->Position() + kWorldUp * kGroundCheckLift;
+        if (!firstStep && !Physics::Raycast(origin, -kWorldUp)) {
             if (GameManager* session = GameManager::Instance.Get())
                 session->FinishGame(false);
         }

@@ -47,6 +47,10 @@ public:
     static constexpr float kEndGameSpeedFactor = 1.5f;
     // Seconds between two ground checks.
     static constexpr float kGroundCheckInterval = 0.2f;
+    // The fall check's ray (all layers) starts this far above the root: the root stands on the
+    // ground's top face, and a ray that starts on a face does not hit it. It starts inside the
+    // player's own volumes, which a ray from inside does not hit either.
+    static constexpr float kGroundCheckLift = 0.5f;
 
     // Scene fields.
     Ref<Transform> characterTransform;

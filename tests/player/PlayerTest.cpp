@@ -4,6 +4,8 @@
 
 #include "enemies/Opponent.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "flow/GameManager.h"
 #include "pools/Pool.h"
 #include "tests/player/PlayerRig.h"
 
@@ -479,6 +481,26 @@ TEST(Player, TheNavigationAgentKeepsTheRunningPlayerOnTheGround) {
     EXPECT_LT(rig.root().Position().x, 5.0f);
     EXPECT_GT(rig.root().Position().x, 4.0f);
     EXPECT_NEAR(YawOf(rig.root().Rotation()), 90.0f, 1e-2f);
+}
+
+TEST(Player, TheGroundCheckLosesTheLevelOnlyWhenNothingIsBelow) {
+    PlayerRig rig({.camera = false});
+    rig.engine.AddSystem(std::make_unique<PhysicsWorld>());
+    GameObject& floor = rig.engine.CreateObject("Floor");
+    floor.transform().SetPosition({0.0f, -0.5f, 0.0f});
+    floor.AddComponent<BoxCollider>()->size = {10.0f, 1.0f, 10.0f};
+    GameManager* session = rig.engine.CreateObject("GameManager").AddComponent<GameManager>();
+    rig.player->useGroundCheck = true;
+    rig.StartGame();
+
+    rig.Tick(60);
+    EXPECT_FALSE(session->gameFinished) << "standing on the floor";
+    rig.root().SetPosition({20.0f, 0.0f, 0.0f});
+    rig.Tick(13);  // the check runs every 0.2 s
+    EXPECT_TRUE(session->gameFinished);
+    EXPECT_FALSE(session->playerWon);
+    rig.Tick();
+    EXPECT_FALSE(rig.player->canMove) << "the loss reached the player through the bus";
 }
 
 }  // namespace
