@@ -94,7 +94,7 @@ def mesh(name, shape, material, position=None, rotation=None, scale=None, shadow
 # Materials
 
 MATERIALS = {
-    "ground": {"baseColor": [0.95, 0.9, 1.0, 1], "mainTexture": "textures/ground_tile.png", "tiling": [8, 8]},
+    "ground": {"baseColor": [0.86, 0.8, 0.96, 1], "mainTexture": "textures/ground_tile.png", "tiling": [8, 8]},
     "backdrop": {"baseColor": [0.62, 0.5, 0.86, 1], "castShadows": False},
     "wall": {"baseColor": [0.45, 0.36, 0.85, 1]},
     "wall_top": {"baseColor": [0.6, 0.52, 0.95, 1]},
@@ -109,7 +109,7 @@ MATERIALS = {
     "saber_blade": {"baseColor": [0.85, 1.0, 1.0, 1], "emissive": [0.5, 1.0, 1.0], "lit": False},
     "saber_glow": {"baseColor": [0.15, 0.75, 1.0, 0.55], "blend": "additive", "lit": False, "castShadows": False},
     "saber_hilt": {"baseColor": [0.25, 0.25, 0.3, 1]},
-    "saber_trail": {"baseColor": [0.3, 0.85, 1.0, 0.8], "blend": "additive", "lit": False, "castShadows": False,
+    "saber_trail": {"baseColor": [0.3, 0.85, 1.0, 0.45], "blend": "transparent", "lit": False, "castShadows": False,
                     "doubleSided": True},
     "range_ring": {"baseColor": [0.35, 0.9, 1.0, 0.55], "mainTexture": "textures/ring.png", "blend": "transparent",
                    "lit": False, "castShadows": False},
@@ -119,19 +119,20 @@ MATERIALS = {
                         "lit": False, "castShadows": False},
     "pointer_arrow": {"baseColor": [1.0, 0.85, 0.2, 0.95], "mainTexture": "textures/arrow.png",
                       "blend": "transparent", "lit": False, "castShadows": False},
-    "spark_cyan": {"baseColor": [0.4, 0.95, 1.0, 1], "mainTexture": "textures/spark.png", "blend": "additive",
+    "spark_cyan": {"baseColor": [0.4, 0.95, 1.0, 1], "mainTexture": "textures/spark.png", "blend": "transparent",
                    "lit": False, "castShadows": False},
-    "spark_white": {"baseColor": [1, 1, 1, 1], "mainTexture": "textures/spark.png", "blend": "additive",
+    "spark_white": {"baseColor": [1.0, 0.95, 0.7, 1], "mainTexture": "textures/spark.png", "blend": "transparent",
                     "lit": False, "castShadows": False},
-    "spark_orange": {"baseColor": [1.0, 0.6, 0.2, 1], "mainTexture": "textures/spark.png", "blend": "additive",
+    "spark_orange": {"baseColor": [1.0, 0.6, 0.2, 1], "mainTexture": "textures/spark.png", "blend": "transparent",
                      "lit": False, "castShadows": False},
-    "spark_gold": {"baseColor": [1.0, 0.85, 0.3, 1], "mainTexture": "textures/spark.png", "blend": "additive",
+    "spark_gold": {"baseColor": [1.0, 0.85, 0.3, 1], "mainTexture": "textures/spark.png", "blend": "transparent",
                    "lit": False, "castShadows": False},
     "confetti": {"baseColor": [1, 1, 1, 1], "mainTexture": "textures/confetti.png", "blend": "transparent",
                  "lit": False, "castShadows": False},
     "coin": {"baseColor": [1.0, 0.8, 0.2, 1], "emissive": [0.25, 0.18, 0.0]},
     "finish_post": {"baseColor": [0.98, 0.98, 1.0, 1]},
-    "finish_checker": {"baseColor": [1, 1, 1, 1], "mainTexture": "builtin:checker", "tiling": [8, 1]},
+    "finish_checker": {"baseColor": [1, 1, 1, 1], "mainTexture": "textures/checker.png", "tiling": [14, 1]},
+    "finish_banner": {"baseColor": [1, 1, 1, 1], "mainTexture": "textures/checker.png", "tiling": [15, 1]},
     "bullet": {"baseColor": [1.0, 0.35, 0.3, 1], "emissive": [0.8, 0.2, 0.1]},
     "missile": {"baseColor": [0.4, 0.42, 0.48, 1]},
 }
@@ -168,24 +169,29 @@ PARTICLES = {
                     "endSize": 0.1, "drag": 2, "gravity": [0, 3, 0], "bursts": [{"time": 0, "count": 14}],
                     "shape": "sphere", "shapeRadius": 0.2, "colorOverLifetime": FADE,
                     "material": mat("spark_gold"), "maxParticles": 32},
-    "lightsaber_nova": {"duration": 0.05, "startLifetime": [0.25, 0.3], "startSpeed": [9, 11],
-                        "startSize": [0.35, 0.5], "endSize": 0.3, "drag": 5,
-                        "bursts": [{"time": 0, "count": 48}], "shape": "hemisphere", "shapeRadius": 0.3,
+    "lightsaber_nova": {"duration": 0.05, "startLifetime": [0.22, 0.28], "startSpeed": [6, 8],
+                        "startSize": [0.18, 0.26], "endSize": 0.4, "drag": 4,
+                        "bursts": [{"time": 0, "count": 36}], "shape": "hemisphere", "shapeRadius": 0.3,
                         "colorOverLifetime": FADE, "material": mat("spark_cyan"), "maxParticles": 64},
     "saber_charge": {"duration": 1, "looping": True, "playOnAwake": False, "startLifetime": [0.25, 0.45],
                      "startSpeed": [0.5, 1.5], "startSize": [0.08, 0.16], "endSize": 0.2, "rateOverTime": 30,
                      "gravity": [0, 1.0, 0], "shape": "sphere", "shapeRadius": 0.25, "colorOverLifetime": FADE,
                      "material": mat("spark_cyan"), "maxParticles": 64},
-    "confetti_burst": {"duration": 0.2, "playOnAwake": False, "startLifetime": [1.6, 2.4], "startSpeed": [7, 12],
-                       "startSize": [0.18, 0.3], "endSize": 1, "gravity": [0, -6, 0], "drag": 1.2,
-                       "bursts": [{"time": 0, "count": 60}], "shape": "cone", "shapeAngle": 30,
-                       "startColor": [1, 1, 1, 1],
-                       "colorOverLifetime": colors((0, [1, 0.4, 0.55, 1]), (0.33, [1, 0.85, 0.3, 1]),
-                                                   (0.66, [0.3, 0.85, 1, 1]), (1, [0.6, 1, 0.4, 0.6])),
-                       "material": mat("confetti"), "maxParticles": 120},
-    "confetti_shower": {"duration": 1.5, "playOnAwake": False, "startLifetime": [2.0, 3.0], "startSpeed": [0.5, 2],
-                        "startSize": [0.2, 0.32], "endSize": 1, "gravity": [0, -3, 0], "rateOverTime": 70,
-                        "shape": "sphere", "shapeRadius": 6,
+    "confetti_burst": {"duration": 0.2, "playOnAwake": False, "startLifetime": [1.6, 2.4], "startSpeed": [8, 13],
+                       "startSize": [0.22, 0.34], "endSize": 1, "gravity": [0, -6, 0], "drag": 1.2,
+                       "bursts": [{"time": 0, "count": 80}], "shape": "cone", "shapeAngle": 35,
+                       "startColor": [1, 0.4, 0.6, 1], "material": mat("confetti"), "maxParticles": 120},
+    "confetti_burst_gold": {"duration": 0.2, "playOnAwake": False, "startLifetime": [1.6, 2.4],
+                            "startSpeed": [8, 13], "startSize": [0.22, 0.34], "endSize": 1, "gravity": [0, -6, 0],
+                            "drag": 1.2, "bursts": [{"time": 0, "count": 80}], "shape": "cone", "shapeAngle": 35,
+                            "startColor": [1, 0.85, 0.25, 1], "material": mat("confetti"), "maxParticles": 120},
+    "confetti_burst_cyan": {"duration": 0.2, "playOnAwake": False, "startLifetime": [1.6, 2.4],
+                            "startSpeed": [8, 13], "startSize": [0.22, 0.34], "endSize": 1, "gravity": [0, -6, 0],
+                            "drag": 1.2, "bursts": [{"time": 0, "count": 80}], "shape": "cone", "shapeAngle": 35,
+                            "startColor": [0.3, 0.85, 1, 1], "material": mat("confetti"), "maxParticles": 120},
+    "confetti_shower": {"duration": 2.0, "playOnAwake": False, "startLifetime": [1.6, 2.4], "startSpeed": [0.5, 2],
+                        "startSize": [0.12, 0.2], "endSize": 1, "gravity": [0, -3.5, 0], "rateOverTime": 110,
+                        "shape": "sphere", "shapeRadius": 4,
                         "colorOverLifetime": colors((0, [0.3, 0.85, 1, 1]), (0.5, [1, 0.4, 0.55, 1]),
                                                     (1, [1, 0.85, 0.3, 0.7])),
                         "material": mat("confetti"), "maxParticles": 300},
@@ -390,17 +396,22 @@ def finish_line_prefab(coin_count=9):
         mesh("Strip", "box", mat("finish_checker"), position=[0, 0.02, 0], scale=[14, 0.04, 1.2], shadows=False),
         mesh("PostL", "box", mat("finish_post"), position=[-7.2, 2, 0], scale=[0.5, 4, 0.5]),
         mesh("PostR", "box", mat("finish_post"), position=[7.2, 2, 0], scale=[0.5, 4, 0.5]),
-        mesh("Banner", "box", mat("finish_checker"), position=[0, 3.7, 0], scale=[14.9, 0.8, 0.2]),
+        mesh("Banner", "box", mat("finish_banner"), position=[0, 3.7, 0], scale=[14.9, 0.8, 0.2]),
         obj("ConfettiL", [{"type": "ParticleSystem", "preset": "particles/confetti_burst.particles.json"}],
             position=[-7.2, 4.2, 0], rotation=[-70, 20, 0]),
-        obj("ConfettiR", [{"type": "ParticleSystem", "preset": "particles/confetti_burst.particles.json"}],
+        obj("ConfettiR", [{"type": "ParticleSystem", "preset": "particles/confetti_burst_cyan.particles.json"}],
             position=[7.2, 4.2, 0], rotation=[-70, -20, 0]),
+        obj("ConfettiL2", [{"type": "ParticleSystem", "preset": "particles/confetti_burst_gold.particles.json"}],
+            position=[-7.2, 4.2, 0], rotation=[-60, 35, 0]),
+        obj("ConfettiR2", [{"type": "ParticleSystem", "preset": "particles/confetti_burst_gold.particles.json"}],
+            position=[7.2, 4.2, 0], rotation=[-60, -35, 0]),
         obj("Shower", [{"type": "ParticleSystem", "preset": "particles/confetti_shower.particles.json"}],
-            position=[0, 9, 2]),
-        obj("Coins", children=coins),
+            position=[0, 5.5, -3]),
     ]
+    if HAVE_COIN:
+        children.append(obj("Coins", children=coins))
     fl = {"type": "FinishLine",
-          "confettis": [ref("FinishLine/ConfettiL", "ParticleSystem"), ref("FinishLine/ConfettiR", "ParticleSystem")],
+          "confettis": [ref("FinishLine/" + n, "ParticleSystem") for n in ("ConfettiL", "ConfettiR", "ConfettiL2", "ConfettiR2")],
           "confettiShower": ref("FinishLine/Shower", "ParticleSystem")}
     if HAVE_COIN:
         fl["coins"] = [ref("FinishLine/Coins/Coin%d" % i, "Coin") for i in range(coin_count)]
@@ -458,12 +469,11 @@ def group(level, name, z, enemies, zone=(14, 10), delay=2.0, timed=False, instan
     children = [enemy("Enemy%d" % i, x, dz, life) for i, (x, dz, life) in enumerate(enemies)]
     comp = {"type": "EnemyGroup", "ownCollider": ref("%s/%s" % (level, name), "BoxCollider"),
             "isUsingDelay": timed, "instantPursuit": instant, "delay": delay}
-    if coins:
+    if coins and HAVE_COIN:
         children.append(obj("Coins", children=[
             {"instance": "prefabs/Coin.prefab.json", "name": "Coin%d" % i,
              "transform": {"position": [-1.5 + i * 1.0, 0, 0]}} for i in range(coins)]))
-        if HAVE_COIN:
-            comp["rewardCoins"] = [ref("%s/%s/Coins/Coin%d" % (level, name, i), "Coin") for i in range(coins)]
+        comp["rewardCoins"] = [ref("%s/%s/Coins/Coin%d" % (level, name, i), "Coin") for i in range(coins)]
     return obj(name, [comp, {"type": "BoxCollider", "isTrigger": True, "size": [zone[0], 3, zone[1]],
                              "center": [0, 1.5, -zone[1] / 2 + 2]}],
                position=[0, 0, z], children=children, layer=GROUP_ZONE)
@@ -491,7 +501,7 @@ def levels():
     # 1: two zone-triggered groups of small enemies.
     out["levels/Level1.prefab.json"] = level_prefab("Level1", 52, [
         group("Level1", "Group1", 16, [(-2.5, 0, 1), (0, 1, 1), (2.5, 0, 1)], zone=(14, 12), coins=3),
-        group("Level1", "Group2", 34, [(-3, 0, 1), (-1, 1, 1), (1, 1, 1), (3, 0, 1)], zone=(14, 12), coins=4),
+        group("Level1", "Group2", 34, [(-2.4, 0, 1), (-0.8, 1, 1), (0.8, 1, 1), (2.4, 0, 1)], zone=(14, 12), coins=4),
     ], [block("BlockA", -5, 25, 2, 2, 1.2, "block_pink"), block("BlockB", 5, 42, 2, 3, 1.2, "block_yellow")])
     # 2: a zone group with a life-2 enemy and a timed group that comes anyway.
     out["levels/Level2.prefab.json"] = level_prefab("Level2", 60, [
@@ -534,16 +544,16 @@ SABER_PATH = "Player/Character/Hips/Torso/ArmR/HandR/Saber"
 # (laid flat, a wide sweep around the player) and thrown (the whirling blade's disc).
 HELD_SIZE = [0.6, 3.2, 0.6]
 SPIN_SIZE = [5.0, 5.0, 1.6]
-THROWN_SIZE = [5.0, 5.0, 1.6]
+THROWN_SIZE = [6.0, 6.0, 1.6]
 
 
 def saber():
     blade = obj("Blade", [
         {"type": "WeaponTrail", "baseOffset": [0, 0.012, 0], "tipOffset": [0, 0.1, 0], "time": 0.18,
          "color": [0.4, 0.9, 1.0, 0.85], "material": mat("saber_trail")}],
-        children=[mesh("Core", "cylinder", mat("saber_blade"), position=[0, 0.05, 0], scale=[0.035, 0.05, 0.035],
+        children=[mesh("Core", "cylinder", mat("saber_blade"), position=[0, 0.05, 0], scale=[0.05, 0.05, 0.05],
                        shadows=False),
-                  mesh("Halo", "cylinder", mat("saber_glow"), position=[0, 0.05, 0], scale=[0.07, 0.052, 0.07],
+                  mesh("Halo", "cylinder", mat("saber_glow"), position=[0, 0.05, 0], scale=[0.12, 0.054, 0.12],
                        shadows=False)],
         scale=[1, 0, 1])
     whirl = obj("Whirl", children=[
@@ -662,6 +672,7 @@ def label(name, s, size, rect, color=(1, 1, 1, 1), align="MiddleCenter", extra=N
 
 
 PURPLE = [0.55, 0.45, 0.95, 1]
+INK = [0.2, 0.17, 0.35, 1]
 DARK = [0.16, 0.13, 0.3, 0.85]
 GOLD = [1.0, 0.78, 0.25, 1]
 WHITE = [1, 1, 1, 1]
@@ -716,15 +727,14 @@ def main_menu():
               color=[0.2, 0.17, 0.35, 1]),
         obj("Track", [rt((0.5, 0), pivot=(0.5, 0), pos=(0, 170), size=(900, 130))], children=circles),
     ])
-    title = label("Title", "BOOMBLADE", 120, rt((0.5, 0.5), pos=(0, -260), size=(1000, 180)),
-                  color=[1, 1, 1, 1])
+    title = label("Title", "BOOMBLADE", 130, rt((0.5, 0.5), pos=(0, -300), size=(1000, 180)), color=INK)
     return obj("MainMenu", [stretch()], children=[upper, title])
 
 
 def hints():
     return [
         obj("StartHint", [rt((0.5, 1), pivot=(0.5, 1), pos=(0, -330), size=(980, 140)),
-                          text("DRAG TO RUN", 84, WHITE),
+                          text("DRAG TO RUN", 84, INK),
                           {"type": "Animator", "controller": "animations/hint.controller.json"}]),
         obj("StopHint", [rt((0.5, 1), pivot=(0.5, 1), pos=(0, -200), size=(980, 110)),
                          text("RELEASE TO THROW", 64, GOLD),
@@ -745,7 +755,7 @@ def finish_panel():
         x = (i - 1) * 230
         y = 40 if i == 1 else 80
         size = 230 if i == 1 else 190
-        stars.append(obj("Star%d" % i, [rt((0.5, 0), pos=(x, y + 520), size=(size, size)),
+        stars.append(obj("Star%d" % i, [rt((0.5, 0), pos=(x, y + 680), size=(size, size)),
                                         image(DIM_STAR, "textures/star.png"),
                                         {"type": "Animator", "controller": "animations/star.controller.json"}]))
     victory = obj("VictoryPanel", [stretch()], children=[
@@ -845,12 +855,12 @@ def scene():
             {"type": "Camera", "fieldOfView": 56, "nearClipPlane": 0.3, "farClipPlane": 120,
              "backgroundColor": [0.62, 0.5, 0.86, 1]},
             {"type": "CameraManager", "mainCamera": ref("CameraRig", "Camera"), "playerTransform": ref("Player"),
-             "sabreTransform": ref(SABER_PATH), "offset": [0, 15, -9.5], "endGameOffset": [0, 3.2, -6.5],
+             "sabreTransform": ref(SABER_PATH), "offset": [0, 13.5, -8.6], "endGameOffset": [0, 3.2, -6.5],
              "moveSpeed": 0.12}],
-            position=[0, 15.8, -8.9], rotation=[54, 0, 0]),
+            position=[0, 14.3, -8.0], rotation=[54, 0, 0]),
         obj("Sun", [{"type": "Light", "intensity": 1.05, "color": [1, 0.97, 0.92], "shadows": True,
                      "shadowStrength": 0.6, "shadowDistance": 45,
-                     "ambientSky": [0.62, 0.6, 0.75], "ambientGround": [0.42, 0.36, 0.5]}],
+                     "ambientSky": [0.5, 0.48, 0.62], "ambientGround": [0.34, 0.3, 0.42]}],
             rotation=[55, -35, 0]),
         mesh("Backdrop", "plane", mat("backdrop"), position=[0, -0.6, 30], scale=[30, 1, 30], shadows=False),
         obj("LevelManager", [{"type": "LevelManager", "tutoriaLevel": tmpl("levels/Tutorial.prefab.json"),

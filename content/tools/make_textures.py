@@ -117,7 +117,9 @@ def star(x, y):
     t = abs(k - 0.5) * 2  # 1 at the points, 0 at the notches
     edge = inner + (outer - inner) * t ** 1.6
     a = 1 - smooth(edge - 0.02, edge, r)
-    return (1, 1, 1, a)
+    # gold, lighter towards the centre; the result screen dims the stars not awarded by colour
+    glow = 1 - smooth(0.0, edge, r) * 0.25
+    return (1.0, 0.8 * glow + 0.1, 0.2 * glow, a)
 
 
 def coin(x, y):
@@ -146,6 +148,11 @@ def softdot(x, y):
     return (1, 1, 1, a)
 
 
+def checker(x, y):
+    # The finish line's flag pattern: two by two squares, dark and white.
+    return (0.12, 0.1, 0.2, 1) if ((x // 8) + (y // 8)) % 2 else (1, 1, 1, 1)
+
+
 def square(x, y):
     return (1, 1, 1, 1)
 
@@ -163,3 +170,4 @@ if __name__ == "__main__":
     write_png("arrow.png", 64, 64, arrow)
     write_png("spark.png", 32, 32, softdot)
     write_png("confetti.png", 8, 8, square)
+    write_png("checker.png", 16, 16, checker)
