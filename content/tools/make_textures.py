@@ -51,6 +51,10 @@ def ground(x, y):
     return (base, base, base, 1)
 
 
+# The game camera looks down on the enemies, so the features sit high on the head.
+EYE_V, MOUTH_V = 0.66, 0.47
+
+
 def face(kind):
     # Faces are drawn for a sphere head: u runs round the head with the front (+Z) at u = 0.25,
     # and the first row of the file is the bottom of the sphere (v = 0).
@@ -63,33 +67,33 @@ def face(kind):
         def dot(cx, cy, rx, ry):
             d = math.hypot((du - cx) / rx, (v - cy) / ry)
             return 1 - smooth(0.85, 1.0, d)
-        eyes = max(dot(-0.28, 0.6, 0.11, 0.085), dot(0.28, 0.6, 0.11, 0.085))
+        eyes = max(dot(-0.3, EYE_V, 0.12, 0.09), dot(0.3, EYE_V, 0.12, 0.09))
         if kind == "damaged":
             # crossed-out eyes
             eyes = 0
             for sx in (-0.28, 0.28):
-                a = abs((du - sx) - (v - 0.6) * 1.3)
-                b = abs((du - sx) + (v - 0.6) * 1.3)
-                inside = abs(du - sx) < 0.12 and abs(v - 0.6) < 0.09
+                a = abs((du - sx) - (v - EYE_V) * 1.3)
+                b = abs((du - sx) + (v - EYE_V) * 1.3)
+                inside = abs(du - sx) < 0.13 and abs(v - EYE_V) < 0.1
                 if inside:
                     eyes = max(eyes, 1 - smooth(0.02, 0.04, min(a, b)))
         mouth = 0.0
         if kind == "happy":
             # a smile: arc opening upwards
-            d = math.hypot(du / 0.32, (v - 0.44) / 0.16)
-            if v < 0.44:
+            d = math.hypot(du / 0.34, (v - MOUTH_V - 0.1) / 0.16)
+            if v < MOUTH_V + 0.1:
                 mouth = 1 - smooth(0.0, 0.12, abs(d - 1.0))
         elif kind == "unhappy":
             # an angry, open mouth and brows
-            d = math.hypot(du / 0.26, (v - 0.33) / 0.09)
+            d = math.hypot(du / 0.28, (v - MOUTH_V) / 0.09)
             mouth = 1 - smooth(0.85, 1.0, d)
             for sx, sgn in ((-0.28, 1), (0.28, -1)):
                 along = (du - sx)
-                line = abs((v - 0.72) + sgn * along * 0.35)
+                line = abs((v - EYE_V - 0.12) + sgn * along * 0.35)
                 if abs(along) < 0.16:
                     mouth = max(mouth, 1 - smooth(0.012, 0.025, line))
         else:
-            d = math.hypot(du / 0.12, (v - 0.36) / 0.08)
+            d = math.hypot(du / 0.13, (v - MOUTH_V) / 0.08)
             mouth = 1 - smooth(0.85, 1.0, d)
         a = max(eyes, mouth)
         return mix(col, ink, a)
