@@ -1,0 +1,204 @@
+// Scripted headless plays of the game scene and the levels in content/, through the same runner as
+// `boomblade --headless`: the summary line, the stored preferences, the trace and the screenshots are
+// what a player (or the CI) would see.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <stb_image.h>
+#include <nlohmann/json.hpp>
+
+#include "app/HeadlessRunner.h"
+#include "engine/content/ContentRoot.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+fs::path SourceDir() {
+    const char* src = std::getenv("BOOM_SOURCE_DIR");
+    return src ? fs::path(src) : fs::current_path();
+}
+
+struct PlayResult {
+    int code = -1;
+    std::string err;
+    json summary;             // the last line on stdout
+    std::vector<json> trace;  // every trace line
+    json prefs;               // the stored preferences after the run
+
+    // The trace lines of one kind ("bus", "scene", "watch", ...), optionally with a name.
+    std::vector<json> Lines(const std::string& event, const std::string& name = "") const {
+        std::vector<json> out;
+        for (const json& l : trace) {
+            if (l.value("event", "") == event && (name.empty() || l.value("name", "") == name))
+                out.push_back(l);
+        }
+        return out;
+    }
+};
+
+class GameContentTest : public ::testing::Test {
+protected:
+    GameContentTest() {
+        static std::atomic<int> counter{0};
+        dir = fs::temp_directory_path() /
+              ("boom-scenario-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+    }
+    ~GameContentTest() override { fs::remove_all(dir); }
+
+    void StoreProgress(int level, int coins) {
+        std::ofstream(dir / "data" / "prefs.json")
+            << json{{"LevelTemporary", level}, {"CoinsTemporary", coins}}.dump() << "\n";
+    }
+
+    // Runs the game scene for `seconds` with the input timeline (a file under tests/scenario, or
+    // written into the run's folder when given as text).
+    PlayResult Play(double seconds, const std::string& timeline, std::vector<ScreenshotRequest> shots = {},
+                    std::vector<std::string> watch = {}) {
+        HeadlessOptions o;
+        o.seconds = seconds;
+        o.frames = static_cast<uint64_t>(seconds * 60.0 + 0.5);
+        o.dataDir = (dir / "data").string();
+        o.traceFile = (dir / "trace.jsonl").string();
+        o.screenshots = std::move(shots);
+        o.watch = std::move(watch);
+        if (!timeline.empty() && timeline.front() == '{') {
+            std::ofstream(dir / "input.json") << timeline;
+            o.inputFile = (dir / "input.json").string();
+        } else if (!timeline.empty()) {
+            o.inputFile = (SourceDir() / "tests" / "scenario" / timeline).string();
+        }
+        std::ostringstream out, err;
+        PlayResult r;
+        // BOOM_CONTENT_DIR points the run at another content folder, as it does for the app.
+        r.code = HeadlessRunner::Run(o, ContentRoot::Default(SourceDir() / "content"), out, err);
+        r.err = err.str();
+        std::istringstream lines(out.str());
+        std::string line, last;
+        while (std::getline(lines, line)) {
+            if (!line.empty())
+                last = line;
+        }
+        r.summary = json::parse(last, nullptr, false);
+        std::ifstream trace(o.traceFile);
+        while (std::getline(trace, line))
+            r.trace.push_back(json::parse(line));
+        std::ifstream prefs(dir / "data" / "prefs.json");
+        r.prefs = json::parse(prefs, nullptr, false);
+        return r;
+    }
+
+    fs::path dir;
+};
+
+// The scripted win of level 1: run up to the first group and throw, catch, run on and throw at the
+// second group, then run through the finish line. The play ends on the result screen.
+TEST_F(GameContentTest, ScriptedPlayWinsLevelOneAndStoresTheNextLevel) {
+    StoreProgress(1, 5);
+    const std::string shot = (dir / "result.png").string();
+    const PlayResult r = Play(14.0, "win_level1.input.json", {{830, shot}});
+    ASSERT_EQ(r.code, 0) << r.err;
+
+    EXPECT_EQ(r.summary.value("result", ""), "won") << r.summary.dump();
+    EXPECT_EQ(r.summary.value("level", -1), 1);
+    EXPECT_EQ(r.summary.value("enemies", -1), 7);
+    EXPECT_EQ(r.summary.value("kills", -1), 7);
+    EXPECT_EQ(r.summary.value("stars", -1), 3);
+    EXPECT_EQ(r.prefs.value("LevelTemporary", -1), 2) << r.prefs.dump();
+    EXPECT_EQ(r.prefs.value("CoinsTemporary", -1), 5) << r.prefs.dump();
+
+    // One start, one end, and nothing went wrong on the way.
+    EXPECT_EQ(r.Lines("bus", "GameStartedEvent").size(), 1u);
+    ASSERT_EQ(r.Lines("bus", "GameFinishedEvent").size(), 1u);
+    EXPECT_EQ(r.Lines("scene").size(), 1u) << "the scene was reloaded";
+    for (const json& l : r.Lines("log"))
+        EXPECT_NE(l.value("level", ""), "error") << l.dump();
+    // The win pulses the success pattern once; every kill a light impact.
+    int impacts = 0, successes = 0;
+    for (const json& l : r.Lines("haptic")) {
+        impacts += l.value("pattern", "") == "LightImpact";
+        successes += l.value("pattern", "") == "Success";
+    }
+    EXPECT_EQ(impacts, 7);
+    EXPECT_EQ(successes, 1);
+
+    // The result screen as the player sees it: the ribbon, three lit stars and the continue button.
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(pixels, nullptr) << "no screenshot of the result screen";
+    const auto at = [&](double fx, double fy) {
+        return pixels + (static_cast<size_t>(fy * h) * w + static_cast<size_t>(fx * w)) * 4;
+    };
+    const unsigned char* ribbon = at(0.12, 0.2);    // left part of the ribbon, beside its text
+    const unsigned char* star = at(0.5, 0.38);      // centre of the middle star
+    const unsigned char* button = at(0.235, 0.82);  // the green continue button, left of its text
+    EXPECT_GT(ribbon[2], 200);
+    EXPECT_LT(ribbon[1], ribbon[2] - 60) << "ribbon not purple";
+    EXPECT_GT(star[0], 200);
+    EXPECT_GT(star[1], 140);
+    EXPECT_LT(star[2], 120) << "middle star not lit in gold";
+    EXPECT_GT(button[1], 160);
+    EXPECT_LT(button[0], 120) << "continue button not shown";
+    stbi_image_free(pixels);
+}
+
+// Continue on the result screen reloads the game scene, which places the next stored level.
+TEST_F(GameContentTest, ContinueAfterTheWinPlacesLevelTwo) {
+    StoreProgress(1, 0);
+    std::ifstream in(SourceDir() / "tests" / "scenario" / "win_level1.input.json");
+    json timeline = json::parse(in);
+    timeline["events"].push_back({{"t", 12.5}, {"press", "ContinueButton"}});
+    const PlayResult r = Play(13.5, timeline.dump());
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.Lines("scene").size(), 2u) << "no reload after continue";
+    EXPECT_EQ(r.summary.value("level", -1), 2) << r.summary.dump();
+    EXPECT_EQ(r.summary.value("result", ""), "none");
+    // Level 2 holds a life-2 enemy (5 kills) and six small ones.
+    EXPECT_EQ(r.summary.value("enemies", -1), 12);
+    EXPECT_EQ(r.prefs.value("LevelTemporary", -1), 2);
+}
+
+// Every stored level places its template: the tutorial for 0, the numbered levels in order and
+// wrapping round; each counts the kills its enemies stand for, a boss level hides its finish line,
+// and nothing logs an error while the level starts.
+TEST_F(GameContentTest, StoredLevelsPlaceTheirTemplates) {
+    struct Case {
+        int stored;
+        int enemies;
+        bool finishLineShown;
+    };
+    const Case cases[] = {
+        {0, 3, true},    // tutorial
+        {1, 7, true},    // Level1
+        {2, 12, true},   // Level2
+        {3, 30, true},   // Level3: a life-3 enemy alone stands for 21
+        {4, 23, false},  // Boss: 21 + 2, finish line hidden
+        {5, 7, true},    // wraps round to Level1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stored level " + std::to_string(c.stored));
+        StoreProgress(c.stored, 0);
+        const PlayResult r = Play(0.2, "", {}, {"FinishLine"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.summary.value("level", -1), c.stored);
+        EXPECT_EQ(r.summary.value("enemies", -1), c.enemies);
+        for (const json& l : r.Lines("log"))
+            EXPECT_NE(l.value("level", ""), "error") << l.dump();
+        const auto watched = r.Lines("watch", "FinishLine");
+        ASSERT_FALSE(watched.empty());
+        EXPECT_EQ(watched.back().value("active", !c.finishLineShown), c.finishLineShown);
+    }
+}
+
+}  // namespace
