@@ -107,7 +107,7 @@ MATERIALS = {
     "enemy_body": {"baseColor": [0.3, 0.26, 0.4, 1]},
     "enemy_limb": {"baseColor": [0.22, 0.2, 0.3, 1]},
     "saber_blade": {"baseColor": [0.85, 1.0, 1.0, 1], "emissive": [0.5, 1.0, 1.0], "lit": False},
-    "saber_glow": {"baseColor": [0.15, 0.75, 1.0, 0.55], "blend": "additive", "lit": False, "castShadows": False},
+    "saber_glow": {"baseColor": [0.2, 0.8, 1.0, 0.5], "blend": "transparent", "lit": False, "castShadows": False},
     "saber_hilt": {"baseColor": [0.25, 0.25, 0.3, 1]},
     "saber_trail": {"baseColor": [0.3, 0.85, 1.0, 0.45], "blend": "transparent", "lit": False, "castShadows": False,
                     "doubleSided": True},
@@ -219,7 +219,7 @@ def anim_files():
     files = {}
     # The saber's pulse at every enemy hit: the hilt glow swells and settles.
     files["animations/fx/saber_pulse.anim.json"] = clip("Pulse", 0.25, [
-        curve("Whirl/Glow", "scale", [[0, [0.5, 0.5, 0.5]], [0.08, [1.3, 1.3, 1.3]], [0.25, [0.5, 0.5, 0.5]]])])
+        curve("Whirl/Glow", "scale", [[0, [0.3, 0.3, 0.3]], [0.08, [0.9, 0.9, 0.9]], [0.25, [0.3, 0.3, 0.3]]])])
     files["animations/saber.controller.json"] = controller(
         "Idle", [{"name": "Idle"}, {"name": "Pulse", "clip": "Pulse"}],
         {"Pulse": "animations/fx/saber_pulse.anim.json"},
@@ -551,14 +551,14 @@ def saber():
     blade = obj("Blade", [
         {"type": "WeaponTrail", "baseOffset": [0, 0.012, 0], "tipOffset": [0, 0.1, 0], "time": 0.18,
          "color": [0.4, 0.9, 1.0, 0.85], "material": mat("saber_trail")}],
-        children=[mesh("Core", "cylinder", mat("saber_blade"), position=[0, 0.05, 0], scale=[0.05, 0.05, 0.05],
+        children=[mesh("Core", "cylinder", mat("saber_blade"), position=[0, 0.05, 0], scale=[0.06, 0.05, 0.06],
                        shadows=False),
-                  mesh("Halo", "cylinder", mat("saber_glow"), position=[0, 0.05, 0], scale=[0.12, 0.054, 0.12],
+                  mesh("Halo", "cylinder", mat("saber_glow"), position=[0, 0.05, 0], scale=[0.15, 0.054, 0.15],
                        shadows=False)],
         scale=[1, 0, 1])
     whirl = obj("Whirl", children=[
         mesh("Hilt", "cylinder", mat("saber_hilt"), position=[0, -0.1, 0], scale=[0.09, 0.16, 0.09]),
-        mesh("Glow", "sphere", mat("saber_glow"), position=[0, 0.02, 0], scale=[0.5, 0.5, 0.5], shadows=False),
+        mesh("Glow", "sphere", mat("saber_glow"), position=[0, 0.02, 0], scale=[0.3, 0.3, 0.3], shadows=False),
         blade,
         obj("Charge", [{"type": "ParticleSystem", "preset": "particles/saber_charge.particles.json"}],
             position=[0, 0.8, 0]),
@@ -878,8 +878,10 @@ def scene():
     return {"objects": objects}
 
 
+# Coins carry their pickup behaviour only once the Coin component type exists; until then the
+# levels and the finish line are written without coins (--with-coin puts them in).
 HAVE_COIN = False
-TUTORIAL_TYPE = "Level"
+TUTORIAL_TYPE = "TutorialLevel"
 
 if __name__ == "__main__":
     import sys
@@ -887,8 +889,6 @@ if __name__ == "__main__":
     for a in sys.argv[1:]:
         if a.startswith("--out="):
             ROOT = os.path.abspath(a[len("--out="):])
-    if "--with-tutorial" in sys.argv:
-        TUTORIAL_TYPE = "TutorialLevel"
     for name, m in MATERIALS.items():
         write("materials/%s.material.json" % name, m)
     for name, p in PARTICLES.items():
