@@ -290,13 +290,14 @@ def effect(name, preset):
 
 
 def coin_prefab():
-    # The coin's pickup behaviour (Coin, CoinDrag) joins these objects once its component types exist;
-    # until then it is the look and the two trigger volumes.
+    # The coin's own trigger picks it up; the wider one below is its magnet zone (CoinDrag joins it
+    # with the pickup behaviour).
     return {"root": obj("Coin", [
+        {"type": "Coin"},
         {"type": "SphereCollider", "isTrigger": True, "radius": 0.6, "center": [0, 0.8, 0]},
         {"type": "Animator", "controller": "animations/coin.controller.json"}],
         children=[
-            obj("Body", children=[mesh("Disc", "cylinder", mat("coin"), rotation=[0, 0, 90],
+            obj("Body", children=[mesh("Disc", "cylinder", mat("coin"), rotation=[90, 0, 0],
                                        scale=[0.7, 0.06, 0.7])], position=[0, 0.8, 0]),
             obj("Magnet", [{"type": "SphereCollider", "isTrigger": True, "radius": 3.5}], layer=PICKUP)],
         layer=PICKUP)}
@@ -391,7 +392,7 @@ def finish_line_prefab(coin_count=9):
     for i in range(coin_count):
         x = -4 + i * 1.0
         coins.append({"instance": "prefabs/Coin.prefab.json", "name": "Coin%d" % i,
-                      "transform": {"position": [x, 0, 3]}})
+                      "transform": {"position": [x, 0, -3]}})
     children = [
         mesh("Strip", "box", mat("finish_checker"), position=[0, 0.02, 0], scale=[14, 0.04, 1.2], shadows=False),
         mesh("PostL", "box", mat("finish_post"), position=[-7.2, 2, 0], scale=[0.5, 4, 0.5]),
@@ -878,14 +879,13 @@ def scene():
     return {"objects": objects}
 
 
-# Coins carry their pickup behaviour only once the Coin component type exists; until then the
-# levels and the finish line are written without coins (--with-coin puts them in).
-HAVE_COIN = False
+# The coins of the groups and of the finish line (--without-coin leaves them out).
+HAVE_COIN = True
 TUTORIAL_TYPE = "TutorialLevel"
 
 if __name__ == "__main__":
     import sys
-    HAVE_COIN = "--with-coin" in sys.argv
+    HAVE_COIN = "--without-coin" not in sys.argv
     for a in sys.argv[1:]:
         if a.startswith("--out="):
             ROOT = os.path.abspath(a[len("--out="):])

@@ -116,7 +116,9 @@ TEST_F(GameContentTest, ScriptedPlayWinsLevelOneAndStoresTheNextLevel) {
     EXPECT_EQ(r.summary.value("kills", -1), 7);
     EXPECT_EQ(r.summary.value("stars", -1), 3);
     EXPECT_EQ(r.prefs.value("LevelTemporary", -1), 2) << r.prefs.dump();
-    EXPECT_EQ(r.prefs.value("CoinsTemporary", -1), 5) << r.prefs.dump();
+    // The stored total is the old one and whatever the run picked up, as the summary says.
+    EXPECT_GE(r.prefs.value("CoinsTemporary", -1), 5) << r.prefs.dump();
+    EXPECT_EQ(r.prefs.value("CoinsTemporary", -1), r.summary.value("coins", -2));
 
     // One start, one end, and nothing went wrong on the way.
     EXPECT_EQ(r.Lines("bus", "GameStartedEvent").size(), 1u);
