@@ -18,8 +18,9 @@ public:
     float radius = 150.0f;
     float deadZone = 0.08f;  // share of the radius
     bool visible = true;
-    glm::vec4 baseColor{1.0f, 1.0f, 1.0f, 0.25f};
-    glm::vec4 knobColor{1.0f, 1.0f, 1.0f, 0.65f};
+    // A dark, see-through base and a light knob read on light and dark floors alike.
+    glm::vec4 baseColor{0.08f, 0.08f, 0.2f, 0.3f};
+    glm::vec4 knobColor{1.0f, 1.0f, 1.0f, 0.85f};
 
     void OnPointerEvents(Input& input) override;
     glm::vec2 Axes() const override { return axes; }
