@@ -17,6 +17,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -671,22 +672,36 @@ struct PhysicsWorld::Impl {
     }
 
     static void Tell(Collider& self, Collider& other, bool enter) {
-        std::vector<Ref<Component>> receivers;
+        // Receivers are gathered before any is told (a handler may add or remove components). A
+        // fixed buffer keeps delivery free of heap allocations for objects of up to 16 components.
+        constexpr size_t kInline = 16;
+        std::array<Ref<Component>, kInline> inlineReceivers;
+        std::vector<Ref<Component>> moreReceivers;
+        size_t count = 0;
         for (const auto& c : self.gameObject().Components()) {
-            if (c->IsActiveAndEnabled())
-                receivers.emplace_back(c.get());
+            if (!c->IsActiveAndEnabled())
+                continue;
+            if (count < kInline) {
+                inlineReceivers[count++] = Ref<Component>(c.get());
+            } else {
+                moreReceivers.emplace_back(c.get());
+            }
         }
         const Ref<Collider> otherRef(&other);
-        for (const Ref<Component>& ref : receivers) {
+        const auto deliver = [&](const Ref<Component>& ref) {
             Component* c = ref.Get();
             if (!c || !c->IsActiveAndEnabled() || !otherRef)
-                continue;
+                return;
             if (enter) {
                 c->OnTriggerEnter(other);
             } else {
                 c->OnTriggerExit(other);
             }
-        }
+        };
+        for (size_t i = 0; i < count; ++i)
+            deliver(inlineReceivers[i]);
+        for (const Ref<Component>& ref : moreReceivers)
+            deliver(ref);
     }
 
     static bool StillRegistered(const Collider* c, uint64_t serial) {
