@@ -1,0 +1,54 @@
+// A frame of the real game scene (level 1, headless, nobody touching the joystick): what the whole
+// game costs per frame without drawing, and whether a steady frame allocates.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+
+#define BOOM_COUNT_ALLOCATIONS
+#include "app/GameScenes.h"
+#include "app/Registration.h"
+#include "bench/AllocationCounter.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/core/Core.h"
+#include "engine/haptics/Haptics.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/PlayerPrefs.h"
+
+namespace {
+
+void BM_GameSceneFrame(benchmark::State& state) {
+    RegisterAllTypes();
+    const auto dataDir =
+        std::filesystem::temp_directory_path() / ("boomblade-bench-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dataDir);
+    ContentLibrary library(GameScenes::DefaultContentRoot());
+    {
+        Engine engine;
+        engine.AddSystem(std::make_unique<Input>());
+        engine.AddSystem(std::make_unique<Haptics>());
+        auto& prefs = engine.AddSystem(std::make_unique<PlayerPrefs>(dataDir.string()));
+        prefs.Set("LevelTemporary", static_cast<int>(state.range(0)));
+        AddSimulationSystems(engine);
+        AddGameSystems(engine, "");
+        AddInterfaceSystems(engine, false);
+        if (!GameScenes::Add(engine, library, "", std::cerr)) {
+            state.SkipWithError("the game content does not load");
+            return;
+        }
+        engine.LoadSceneImmediately(0);
+        for (int i = 0; i < 120; ++i)
+            engine.Tick(1.0f / 60.0f);  // opened saber, settled bodies, lists built
+        const size_t before = gAllocations.load();
+        for (auto _ : state)
+            engine.Tick(1.0f / 60.0f);
+        state.counters["allocs/frame"] =
+            static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+        state.SetLabel("stored level " + std::to_string(state.range(0)));
+    }
+    std::filesystem::remove_all(dataDir);
+}
+BENCHMARK(BM_GameSceneFrame)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
