@@ -39,6 +39,7 @@ const char* CommandLine::Usage() {
            "  --frames N | --seconds S how long to run; the quit step runs at the end\n"
            "  --dt SECONDS             fixed frame time (default 1/60)\n"
            "  --input FILE             input timeline\n"
+           "  --autoplay               the built-in bot plays (not with --input or --replay)\n"
            "  --record FILE | --replay FILE   record the inputs of a run; replay them\n"
            "  --trace FILE             JSON lines: events and watched objects\n"
            "  --watch NAME[,NAME...]   objects whose placement is traced every frame\n"
@@ -83,6 +84,12 @@ std::optional<Command> CommandLine::Parse(const std::vector<std::string>& args, 
     };
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& option = args[i];
+        if (option == "--autoplay") {
+            if (o.autoplay)
+                return fail("--autoplay is given twice");
+            o.autoplay = true;
+            continue;
+        }
         static const char* const kWithValue[] = {"--data-dir", "--frames",     "--seconds", "--dt",
                                                  "--input",    "--record",     "--replay",  "--trace",
                                                  "--watch",    "--screenshot", "--scene",   "--seed"};
@@ -179,6 +186,10 @@ std::optional<Command> CommandLine::Parse(const std::vector<std::string>& args, 
         return fail("give --frames or --seconds, not both");
     if (!o.recordFile.empty() && !o.replayFile.empty())
         return fail("give --record or --replay, not both");
+    if (o.autoplay && !o.inputFile.empty())
+        return fail("give --autoplay or --input, not both");
+    if (o.autoplay && !o.replayFile.empty())
+        return fail("give --autoplay or --replay, not both: a replay plays the recorded inputs");
     if (!o.replayFile.empty()) {
         // A replay takes these from its recording, so that it runs exactly as recorded.
         if (o.dtGiven || o.seedGiven || !o.inputFile.empty() || !o.sceneFile.empty() || !o.dataDir.empty())

@@ -21,6 +21,7 @@ struct HeadlessOptions {
     double dt = 1.0 / 60.0;
     bool dtGiven = false;
     std::string inputFile;
+    bool autoplay = false;  // --autoplay: the bot plays (app/AutoplayBot.h)
     std::string recordFile;
     std::string replayFile;
     std::string traceFile;

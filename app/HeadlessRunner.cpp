@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/AutoplayBot.h"
 #include "app/GameScenes.h"
 #include "app/Registration.h"
 #include "app/ReplayFile.h"
@@ -132,6 +133,9 @@ int HeadlessRunner::Run(const HeadlessOptions& given, const fs::path& contentRoo
         input.AddSource(std::make_shared<ReplayInput>(replay.frames));
     } else if (timeline) {
         input.AddSource(std::make_shared<ScriptedInput>(std::move(*timeline)));
+    } else if (o.autoplay) {
+        // Its inputs are recorded like a timeline's, so that a replay needs no bot.
+        input.AddSource(std::make_shared<AutoplayBot>());
     }
     Haptics& haptics = engine.AddSystem(std::make_unique<Haptics>());
     PlayerPrefs& prefs = engine.AddSystem(std::make_unique<PlayerPrefs>(dataDir));

@@ -1,0 +1,236 @@
+#include "app/AutoplayBot.h"
+
+#if defined(BOOM_HAS_GAME_FLOW) && defined(BOOM_HAS_GAME_PLAYER) && defined(BOOM_HAS_GAME_ENEMIES) && \
+    defined(BOOM_HAS_ENGINE_PHYSICS)
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "enemies/Opponent.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "flow/GameManager.h"
+#include "flow/Level.h"
+#include "player/Lightsaber.h"
+#include "player/Player.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+glm::vec2 Ground(const glm::vec3& p) {
+    return {p.x, p.z};
+}
+
+glm::vec2 Unit(const glm::vec2& v) {
+    const float l = glm::length(v);
+    return l > 1e-5f ? v / l : glm::vec2(0.0f);
+}
+
+// Distance from p to an axis-aligned ground rectangle (0 inside).
+float DistanceToRect(const glm::vec2& p, const Bounds& b) {
+    const float dx = std::max(std::abs(p.x - b.center.x) - b.extents.x, 0.0f);
+    const float dz = std::max(std::abs(p.y - b.center.y) - b.extents.y, 0.0f);
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+}  // namespace
+
+void AutoplayBot::CollectObstacles(Level* level) {
+    obstaclesOf = level;
+    obstacles.clear();
+    if (!level)
+        return;
+    // Walls and blocks are the level's solid colliders standing on the ground; the ground tiles
+    // lie below it.
+    std::vector<Collider*> colliders;
+    level->gameObject().GetComponentsInChildren(colliders);
+    for (const Collider* c : colliders) {
+        if (c->isTrigger || c->Layer() != 0)
+            continue;
+        const Bounds b = c->WorldBounds();
+        if (b.Max().y < 0.3f || b.Min().y < -0.2f)
+            continue;
+        obstacles.push_back({{b.center.x, b.center.z, 0.0f}, {b.extents.x, b.extents.z, 0.0f}});
+    }
+}
+
+float AutoplayBot::ObstaclePenalty(const glm::vec2& p) const {
+    float penalty = 0.0f;
+    for (const Bounds& b : obstacles) {
+        const float d = DistanceToRect(p, b);
+        if (d < kObstacleMargin)
+            penalty += (kObstacleMargin - d) * 20.0f;
+    }
+    return penalty;
+}
+
+float AutoplayBot::Clearance(const glm::vec2& from, const glm::vec2& to, float horizon) const {
+    float best = std::numeric_limits<float>::max();
+    for (const Threat& t : threats) {
+        glm::vec2 predicted = t.position;
+        if (t.chasing) {
+            // A chasing enemy runs straight at the player; it gets at most as far as the player is.
+            const glm::vec2 run = from - t.position;
+            const float length = glm::length(run);
+            const float step = std::min(Opponent::kRunSpeed * horizon, length);
+            predicted += Unit(run) * step;
+        }
+        best = std::min(best, glm::distance(to, predicted) - t.radius);
+    }
+    return best;
+}
+
+glm::vec2 AutoplayBot::ChooseDirection(const glm::vec2& from, const glm::vec2& goal, float safeCap,
+                                       float goalWeight) const {
+    glm::vec2 best(0.0f);
+    float bestScore = -std::numeric_limits<float>::max();
+    for (int i = 0; i < kDirections; ++i) {
+        const float a = 2.0f * kPi * static_cast<float>(i) / kDirections;
+        const glm::vec2 dir(std::sin(a), std::cos(a));
+        const glm::vec2 nearStep = from + dir * moveSpeed * kShortHorizon;
+        const glm::vec2 farStep = from + dir * moveSpeed * kLongHorizon;
+        const float clearance = std::min(Clearance(from, nearStep, kShortHorizon),
+                                         0.5f * Clearance(from, farStep, kLongHorizon) + 0.5f * safeCap);
+        float score = std::min(clearance, safeCap) + goalWeight * glm::dot(dir, goal);
+        score -= ObstaclePenalty(nearStep) + 0.5f * ObstaclePenalty(farStep);
+        if (score > bestScore) {
+            bestScore = score;
+            best = dir;
+        }
+    }
+    return best;
+}
+
+void AutoplayBot::Poll(Input& /*input*/, double /*time*/) {
+    axes = glm::vec2(0.0f);
+    phase = Phase::Idle;
+    GameManager* session = GameManager::Instance.Get();
+    if (!session || session->IsGameFinished() || session->changingScene)
+        return;
+    Player* player = session->player.Get();
+    Lightsaber* saber = player ? player->lightsaber.Get() : nullptr;
+    if (!player || !saber)
+        return;
+    if (!session->gameStarted) {
+        phase = Phase::Start;
+        axes = {0.0f, 1.0f};
+        return;
+    }
+    if (player->IsSpinning())
+        return;
+    moveSpeed = std::max(player->movementSpeed, 0.1f);
+    Level* level = session->currentLevel.Get();
+    if (obstaclesOf.Get() != level || (level && obstacles.empty()))
+        CollectObstacles(level);
+
+    const glm::vec2 me = Ground(player->transform().Position());
+    threats.clear();
+    const Opponent* nearest = nullptr;
+    float nearestDistance = std::numeric_limits<float>::max();
+    float nearestClearance = std::numeric_limits<float>::max();
+    if (Scene* scene = Engine::Instance().ActiveScene()) {
+        for (GameObject* root : scene->RootObjects()) {
+            scratch.clear();
+            root->GetComponentsInChildren(scratch);
+            for (const Opponent* o : scratch) {
+                if (o->IsDead() || !o->IsActiveAndEnabled())
+                    continue;
+                const glm::vec2 at = Ground(o->transform().Position());
+                // The enemy's scale is its life; its body is about half a unit across per point.
+                const float radius = 0.45f * static_cast<float>(std::max(o->Life(), 1));
+                threats.push_back({at, radius, o->IsRunningAfterPlayer()});
+                const float d = glm::distance(me, at);
+                nearestClearance = std::min(nearestClearance, d - radius);
+                if (d < nearestDistance) {
+                    nearestDistance = d;
+                    nearest = o;
+                }
+            }
+        }
+    }
+
+    if (!nearest) {
+        // Every enemy is dead: through the finish line, a little past its middle.
+        phase = Phase::Finish;
+        const Transform* finish = level ? level->GetFinishLineTransform() : nullptr;
+        if (!finish)
+            return;
+        const glm::vec2 goal = Ground(finish->Position() + finish->Forward() * 3.0f);
+        axes = ChooseDirection(me, Unit(goal - me), 1.0f, 4.0f);
+        return;
+    }
+
+    // Away from the enemies, weighted by closeness: where a kite leans to.
+    glm::vec2 away(0.0f);
+    for (const Threat& t : threats) {
+        const glm::vec2 d = me - t.position;
+        const float l2 = std::max(glm::dot(d, d), 0.25f);
+        if (t.chasing || l2 < 36.0f)
+            away += d / l2;
+    }
+    away = Unit(away);
+
+    if (!player->HasLightSaber()) {
+        // The saber is out: keep clear; with nobody close, walk towards it to catch it sooner.
+        phase = Phase::Kite;
+        const glm::vec2 toSaber = Unit(Ground(saber->transform().Position()) - me);
+        const glm::vec2 lean = nearestClearance < 6.0f ? away : toSaber;
+        axes = ChooseDirection(me, lean, 5.0f, 1.0f);
+        return;
+    }
+
+    // The enemy the character faces (the wide detector's choice), else the nearest one.
+    const Opponent* target = nearest;
+    if (const Transform* followed = player->followedEnemy.Get()) {
+        const Opponent* o = followed->gameObject().GetComponent<Opponent>();
+        if (o && !o->IsDead() && o->IsActiveAndEnabled())
+            target = o;
+    }
+    const glm::vec2 targetAt = Ground(target->transform().Position());
+    const glm::vec2 toTarget = targetAt - me;
+    const float targetDistance = glm::length(toTarget);
+
+    if (!saber->CanBeLaunched()) {
+        // Caught: one step arms it again. Step the safe way.
+        phase = Phase::Arm;
+        axes = ChooseDirection(me, away, 5.0f, 0.5f);
+        return;
+    }
+
+    // The thrown box is 6 units wide and flies 8 × (1 + 2r) units out; keep a margin on both.
+    const float reach = Lightsaber::kOutwardSpeed * (1.0f + 2.0f * saber->ChargeRatio()) + 1.0f;
+    const Transform* model = player->characterTransform.Get();
+    glm::vec2 facing = Unit(Ground(model ? model->Forward() : player->transform().Forward()));
+    const float cosine = targetDistance > 1e-3f ? glm::dot(facing, toTarget / targetDistance) : 1.0f;
+    const float halfWidth = 2.2f;
+    const float allowed = std::atan2(halfWidth, std::max(targetDistance, 1.0f));
+    const bool aligned = cosine >= std::cos(std::min(allowed, 0.6f));
+
+    if (nearestClearance < kSpinClearance || (aligned && targetDistance <= reach)) {
+        phase = Phase::Throw;  // let go: spin, then throw
+        return;
+    }
+    if (targetDistance > reach - 1.0f || !player->followedEnemy) {
+        // Walking at it also turns the character towards it when nothing is followed.
+        phase = Phase::Approach;
+        axes = ChooseDirection(me, Unit(toTarget), 2.5f, 3.0f);
+        return;
+    }
+    // In reach but the character is still turning towards its choice: hold off the enemies.
+    phase = Phase::Kite;
+    axes = ChooseDirection(me, away, 5.0f, 0.5f);
+}
+
+#else
+
+void AutoplayBot::Poll(Input& /*input*/, double /*time*/) {
+    axes = glm::vec2(0.0f);
+    phase = Phase::Idle;
+}
+
+#endif

@@ -1,0 +1,72 @@
+#pragma once
+// A player that plays by itself (`boomblade --headless --autoplay`): an input source that reads the
+// running game scene at every input step and deflects the joystick as a sensible person would.
+//
+//   - before the play: a push forward starts it;
+//   - saber in the hand, not armed: any move arms it (the player must move between two throws);
+//   - armed: walk towards the nearest live enemy until it is within the throw's reach and the
+//     character faces it, then let go of the joystick: the player spins and throws. An enemy about
+//     to touch the player is answered by letting go at once (the spin's hit box is around the player);
+//   - saber in flight: keep away from the enemies (kite) until it is caught;
+//   - every enemy dead: run through the finish line.
+// Each move is the safest of a fan of directions (enemies predicted to run at the player, walls and
+// blocks of the level kept clear), leaning towards the goal of the moment.
+//
+// Deterministic: it reads only the scene and never the wall clock or any randomness, so a run with
+// the same seed plays (and records) the same inputs.
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Ref.h"
+#include "engine/input/InputSource.h"
+#include "engine/math/Bounds.h"
+
+class Level;
+class Opponent;
+
+class AutoplayBot final : public InputSource {
+public:
+    // What the bot did in its last input step (for tests and traces).
+    enum class Phase { Idle, Start, Arm, Approach, Throw, Kite, Finish };
+
+    // Seconds ahead at which a move's safety is judged (the shorter catches close calls, the longer
+    // keeps the player out of corners).
+    static constexpr float kShortHorizon = 0.3f;
+    static constexpr float kLongHorizon = 0.9f;
+    // Clearance (world units, beyond an enemy's own size) under which a nearby enemy is answered with
+    // a spin rather than a dodge.
+    static constexpr float kSpinClearance = 1.6f;
+    // Margin kept from walls and blocks, world units.
+    static constexpr float kObstacleMargin = 0.8f;
+    // How many directions the fan holds.
+    static constexpr int kDirections = 32;
+
+    void Poll(Input& input, double time) override;
+    glm::vec2 Axes() const override { return axes; }
+    Phase LastPhase() const { return phase; }
+
+private:
+    struct Threat {
+        glm::vec2 position;
+        float radius;  // the enemy's own size on the ground
+        bool chasing;
+    };
+
+    // The best direction of the fan: safety up to safeCap units counts fully, the goal (a unit
+    // vector or zero) adds goalWeight × cosine.
+    glm::vec2 ChooseDirection(const glm::vec2& from, const glm::vec2& goal, float safeCap,
+                              float goalWeight) const;
+    float Clearance(const glm::vec2& from, const glm::vec2& to, float horizon) const;
+    float ObstaclePenalty(const glm::vec2& p) const;
+    void CollectObstacles(Level* level);
+
+    glm::vec2 axes{0.0f};
+    Phase phase = Phase::Idle;
+    float moveSpeed = 6.0f;
+    std::vector<Threat> threats;
+    std::vector<Opponent*> scratch;
+    // Walls and blocks of the level in play, as ground rectangles (x, z in Bounds' x and y).
+    Ref<Level> obstaclesOf;
+    std::vector<Bounds> obstacles;
+};
