@@ -160,7 +160,15 @@ void AutoplayBot::Poll(Input& /*input*/, double /*time*/) {
         const Transform* finish = level ? level->GetFinishLineTransform() : nullptr;
         if (!finish)
             return;
-        const glm::vec2 goal = Ground(finish->Position() + finish->Forward() * 3.0f);
+        const glm::vec2 line = Ground(finish->Position());
+        const glm::vec2 across = Unit(Ground(finish->Forward()));
+        const glm::vec2 goal = line + across * 3.0f;
+        // Close to the line, straight on: a level may end in a wall right behind its finish line,
+        // which the walls' margin would otherwise keep the player from reaching.
+        if (std::abs(glm::dot(me - line, across)) < 3.0f) {
+            axes = Unit(goal - me);
+            return;
+        }
         axes = ChooseDirection(me, Unit(goal - me), 1.0f, 4.0f);
         return;
     }

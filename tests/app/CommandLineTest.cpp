@@ -57,6 +57,11 @@ TEST(CommandLineTest, HeadlessOptionsAreReadWithTheirValues) {
     EXPECT_EQ(o.sceneFile, "s.json");
     EXPECT_EQ(o.seed, 18446744073709551615ULL);
 
+    const auto bot = Parse({"--headless", "--seconds", "1", "--autoplay", "--record", "r.json"}, error);
+    ASSERT_TRUE(bot) << error;
+    EXPECT_TRUE(bot->headless.autoplay);
+    EXPECT_FALSE(c->headless.autoplay);
+
     const auto seconds = Parse({"--headless", "--seconds", "1"}, error);
     ASSERT_TRUE(seconds);
     EXPECT_EQ(seconds->headless.FrameCount(), 60u);  // exactly 60 frames of 1/60 s, not 61
@@ -90,6 +95,9 @@ TEST(CommandLineTest, UnknownOptionsAndBadValuesAreRefusedWithTheReason) {
          "give --record or --replay, not both"},
         {{"--headless", "--replay", "r.json", "--seed", "3"}, "--replay takes --dt, --seed"},
         {{"--headless"}, "--headless needs --frames N or --seconds S"},
+        {{"--headless", "--frames", "5", "--autoplay", "--input", "a.json"}, "give --autoplay or --input"},
+        {{"--headless", "--autoplay", "--replay", "r.json"}, "give --autoplay or --replay"},
+        {{"--headless", "--frames", "5", "--autoplay", "--autoplay"}, "--autoplay is given twice"},
         {{"validate", "--all"}, "validate: unknown option '--all'"},
     };
     for (const BadCase& c : cases) {

@@ -1,0 +1,156 @@
+// The autoplay bot through the headless runner, on the game's own content: it plays the numbered
+// levels one after the other on one data folder, as a player pressing on would, and its recorded
+// runs replay exactly.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/HeadlessRunner.h"
+#include "engine/content/ContentRoot.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+fs::path SourceDir() {
+    const char* src = std::getenv("BOOM_SOURCE_DIR");
+    return src ? fs::path(src) : fs::current_path();
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class AutoplayTest : public ::testing::Test {
+protected:
+    AutoplayTest() {
+        static std::atomic<int> counter{0};
+        dir = fs::temp_directory_path() /
+              ("boom-autoplay-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+    }
+    ~AutoplayTest() override { fs::remove_all(dir); }
+
+    struct Run {
+        int code = -1;
+        std::string err;
+        json summary;
+    };
+
+    // One headless run of the game scene; the summary is the last line on stdout.
+    Run Headless(HeadlessOptions o) {
+        std::ostringstream out, err;
+        Run r;
+        r.code = HeadlessRunner::Run(o, ContentRoot::Default(SourceDir() / "content"), out, err);
+        r.err = err.str();
+        std::istringstream lines(out.str());
+        std::string line, last;
+        while (std::getline(lines, line)) {
+            if (!line.empty())
+                last = line;
+        }
+        r.summary = json::parse(last, nullptr, false);
+        return r;
+    }
+
+    HeadlessOptions Autoplay(double seconds) {
+        HeadlessOptions o;
+        o.frames = static_cast<uint64_t>(seconds * 60.0 + 0.5);
+        o.dataDir = (dir / "data").string();
+        o.autoplay = true;
+        return o;
+    }
+
+    json StoredPrefs() {
+        std::ifstream in(dir / "data" / "prefs.json");
+        return json::parse(in, nullptr, false);
+    }
+
+    fs::path dir;
+};
+
+// Levels 1, 2 and 3 in a row on one data folder: each run places the stored level, the bot wipes
+// out every enemy (children of splits included) and crosses the finish line, and the win stores
+// the next level for the following run. Level 2 brings a timed group and level 3 a group that
+// chases from the start and a life-3 enemy, so the bot must kite rather than walk on.
+TEST_F(AutoplayTest, WinsTheFirstThreeLevelsInARowAndAdvancesTheStoredLevel) {
+    std::ofstream(dir / "data" / "prefs.json") << json{{"LevelTemporary", 1}}.dump() << "\n";
+    const int enemies[] = {7, 12, 30};
+    for (int level = 1; level <= 3; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        HeadlessOptions o = Autoplay(30.0);
+        o.traceFile = (dir / "trace.jsonl").string();
+        const Run r = Headless(o);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.summary.value("level", -1), level) << r.summary.dump();
+        EXPECT_EQ(r.summary.value("result", ""), "won") << r.summary.dump();
+        EXPECT_EQ(r.summary.value("enemies", -1), enemies[level - 1]);
+        EXPECT_EQ(r.summary.value("kills", -1), enemies[level - 1]);
+        EXPECT_EQ(r.summary.value("stars", -1), 3);
+        EXPECT_EQ(StoredPrefs().value("LevelTemporary", -1), level + 1) << StoredPrefs().dump();
+
+        // The play ended once, by a win, and nothing went wrong on the way.
+        std::ifstream trace(o.traceFile);
+        std::string line;
+        int finished = 0;
+        while (std::getline(trace, line)) {
+            const json l = json::parse(line);
+            finished += l.value("name", "") == "GameFinishedEvent";
+            if (l.value("event", "") == "log") {
+                EXPECT_NE(l.value("level", ""), "error") << l.dump();
+            }
+        }
+        EXPECT_EQ(finished, 1);
+    }
+}
+
+// Without a stored level the tutorial comes first; the bot wins it too and the progress moves on
+// to level 1.
+TEST_F(AutoplayTest, WinsTheTutorialFromAnEmptyDataFolder) {
+    const Run r = Headless(Autoplay(30.0));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.summary.value("level", -1), 0) << r.summary.dump();
+    EXPECT_EQ(r.summary.value("result", ""), "won") << r.summary.dump();
+    EXPECT_EQ(r.summary.value("kills", -1), r.summary.value("enemies", -2));
+    EXPECT_EQ(StoredPrefs().value("LevelTemporary", -1), 1) << StoredPrefs().dump();
+}
+
+// A recorded autoplay holds the bot's inputs: the replay (which has no bot) gives the same trace,
+// byte for byte, and the same summary. Level 3 has the most going on: splits, chases, a kite.
+TEST_F(AutoplayTest, RecordedAutoplayReplaysToTheSameTrace) {
+    std::ofstream(dir / "data" / "prefs.json") << json{{"LevelTemporary", 3}}.dump() << "\n";
+    HeadlessOptions o = Autoplay(22.0);
+    o.seed = 7;
+    o.recordFile = (dir / "run.replay").string();
+    o.traceFile = (dir / "run.jsonl").string();
+    o.watch = {"Player", "Lightsaber"};
+    const Run played = Headless(o);
+    ASSERT_EQ(played.code, 0) << played.err;
+    ASSERT_EQ(played.summary.value("result", ""), "won") << played.summary.dump();
+
+    HeadlessOptions again;
+    again.replayFile = o.recordFile;
+    again.traceFile = (dir / "again.jsonl").string();
+    again.watch = o.watch;
+    const Run replayed = Headless(again);
+    ASSERT_EQ(replayed.code, 0) << replayed.err;
+    EXPECT_EQ(replayed.summary, played.summary);
+    const std::string first = ReadFile(o.traceFile), second = ReadFile(again.traceFile);
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(first == second) << "the replay's trace differs from the autoplayed run's";
+}
+
+}  // namespace
