@@ -430,7 +430,9 @@ WIDTH = 14.0
 
 def level_geometry(length):
     children = []
-    tiles = int(-(-(length + 8) // TILE))
+    # The floor starts 8 units behind the start and runs at least 4 past the finish line, so that the
+    # line never stands against the end wall.
+    tiles = int(-(-(length + 8 + 4) // TILE))
     for i in range(tiles):
         z = -8 + TILE * (i + 0.5)
         children.append(obj("Ground%d" % i, [{"type": "BoxCollider", "size": [TILE, 1, TILE]}],
