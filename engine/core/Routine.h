@@ -9,6 +9,7 @@
 //   }
 //   StartRoutine(Blink());               // the first step runs at once
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -36,6 +37,11 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { exception = std::current_exception(); }
+
+        // Routine frames come from per-size free lists, so that a routine started every throw or
+        // every hit allocates nothing once the first few frames exist.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -18,7 +18,14 @@ RoutineScheduler::~RoutineScheduler() {
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine, uint64_t frame) {
     if (!routine.Valid())
         return {};
-    auto state = std::make_unique<RoutineState>();
+    std::unique_ptr<RoutineState> state;
+    if (spare.empty()) {
+        state = std::make_unique<RoutineState>();
+    } else {
+        state = std::move(spare.back());
+        spare.pop_back();
+        *state = RoutineState();
+    }
     state->id = nextId++;
     state->owner = &owner;
     state->ownerId = owner.Id();
@@ -130,5 +137,10 @@ void RoutineScheduler::Sweep() {
             std::exchange(s->root, {}).destroy();
         }
     }
-    std::erase_if(states, [](const auto& s) { return !s->root; });
+    // Ended records are kept for the next routines, so that starting one allocates nothing.
+    for (auto& s : states) {
+        if (!s->root)
+            spare.push_back(std::move(s));
+    }
+    std::erase_if(states, [](const auto& s) { return !s; });
 }

@@ -27,6 +27,7 @@ private:
     void Resume(RoutineState& state, uint64_t frame);
     void Sweep();
     std::vector<std::unique_ptr<RoutineState>> states;
+    std::vector<std::unique_ptr<RoutineState>> spare;
     std::vector<RoutineState*> due;
     uint64_t nextId = 1;
     int depth = 0;
