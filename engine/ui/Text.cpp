@@ -103,7 +103,18 @@ void EmitLines(std::string_view text, const Text::Layout& layout, const Rect& bo
 void Text::Draw(const UiSpace& space, UiDrawList& list) const {
     if (text.empty())
         return;
-    ComputeLayout(space.rect.Size(), scratch);
+    const glm::vec2 box = space.rect.Size();
+    if (text != laidOutText || box != laidOutBox || fontSize != laidOutFontSize ||
+        lineSpacing != laidOutLineSpacing || minFontSize != laidOutMinFontSize ||
+        overflow != laidOutOverflow) {
+        ComputeLayout(box, scratch);
+        laidOutText = text;
+        laidOutBox = box;
+        laidOutFontSize = fontSize;
+        laidOutLineSpacing = lineSpacing;
+        laidOutMinFontSize = minFontSize;
+        laidOutOverflow = overflow;
+    }
     EmitLines(text, scratch, space.rect, alignment, color, space.scale * space.pixelsPerUnit,
               space.offset * space.pixelsPerUnit, list);
 }

@@ -49,5 +49,10 @@ public:
                            TextAnchor alignment, const glm::vec4& color, UiDrawList& list);
 
 private:
+    // The last layout and what it was made from: a text that did not change is not laid out again.
     mutable Layout scratch;
+    mutable std::string laidOutText;
+    mutable glm::vec2 laidOutBox{-1.0f};
+    mutable float laidOutFontSize = -1.0f, laidOutLineSpacing = -1.0f, laidOutMinFontSize = -1.0f;
+    mutable TextOverflow laidOutOverflow = TextOverflow::Overflow;
 };
