@@ -1,24 +1,9 @@
 #include "engine/render/AssetFileReader.h"
 
+#include "engine/content/ContentError.h"
+
 #include <algorithm>
 #include <cmath>
-
-namespace {
-// JSON pointer escaping of one key.
-std::string Escape(const std::string& key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~') {
-            out += "~0";
-        } else if (c == '/') {
-            out += "~1";
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-}  // namespace
 
 AssetFileReader::AssetFileReader(const nlohmann::json& j, std::string f, std::string p, std::string fp,
                                  AssetLoadContext& c)
@@ -30,7 +15,7 @@ void AssetFileReader::Report(const std::string& at, const std::string& what) {
 }
 
 std::string AssetFileReader::PointerOf(const char* name) const {
-    return *name ? pointer + "/" + Escape(name) : pointer;
+    return *name ? pointer + "/" + JsonPointerToken(name) : pointer;
 }
 
 void AssetFileReader::Fail(const char* name, const std::string& what) {
@@ -56,7 +41,7 @@ void AssetFileReader::ReportUnknownKeys() {
     }
     for (const auto& [key, value] : json.items()) {
         if (std::find(taken.begin(), taken.end(), key) == taken.end()) {
-            Report(pointer + "/" + Escape(key), "unknown field \"" + key + "\"");
+            Report(pointer + "/" + JsonPointerToken(key), "unknown field \"" + key + "\"");
         }
     }
 }
