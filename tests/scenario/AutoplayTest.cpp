@@ -3,28 +3,19 @@
 // runs replay exactly.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "app/HeadlessRunner.h"
-#include "engine/content/ContentRoot.h"
+#include "ScenarioRun.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-fs::path SourceDir() {
-    const char* src = std::getenv("BOOM_SOURCE_DIR");
-    return src ? fs::path(src) : fs::current_path();
-}
+using scenario::SourceDir;
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -35,36 +26,8 @@ std::string ReadFile(const fs::path& path) {
 
 class AutoplayTest : public ::testing::Test {
 protected:
-    AutoplayTest() {
-        static std::atomic<int> counter{0};
-        dir = fs::temp_directory_path() /
-              ("boom-autoplay-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    ~AutoplayTest() override { fs::remove_all(dir); }
-
-    struct Run {
-        int code = -1;
-        std::string err;
-        json summary;
-    };
-
-    // One headless run of the game scene; the summary is the last line on stdout.
-    Run Headless(HeadlessOptions o) {
-        std::ostringstream out, err;
-        Run r;
-        r.code = HeadlessRunner::Run(o, ContentRoot::Default(SourceDir() / "content"), out, err);
-        r.err = err.str();
-        std::istringstream lines(out.str());
-        std::string line, last;
-        while (std::getline(lines, line)) {
-            if (!line.empty())
-                last = line;
-        }
-        r.summary = json::parse(last, nullptr, false);
-        return r;
-    }
+    using Run = scenario::HeadlessResult;
+    static Run Headless(const HeadlessOptions& o) { return scenario::RunHeadless(o); }
 
     HeadlessOptions Autoplay(double seconds) {
         HeadlessOptions o;
@@ -79,7 +42,8 @@ protected:
         return json::parse(in, nullptr, false);
     }
 
-    fs::path dir;
+    scenario::RunFolder folder{"boom-autoplay"};
+    const fs::path& dir = folder.path;
 };
 
 // Levels 1, 2 and 3 in a row on one data folder: each run places the stored level, the bot wipes

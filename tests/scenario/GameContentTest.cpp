@@ -3,9 +3,6 @@
 // what a player (or the CI) would see.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,20 +10,15 @@
 #include <vector>
 
 #include <stb_image.h>
-#include <nlohmann/json.hpp>
 
-#include "app/HeadlessRunner.h"
-#include "engine/content/ContentRoot.h"
+#include "ScenarioRun.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-fs::path SourceDir() {
-    const char* src = std::getenv("BOOM_SOURCE_DIR");
-    return src ? fs::path(src) : fs::current_path();
-}
+using scenario::SourceDir;
 
 struct PlayResult {
     int code = -1;
@@ -48,15 +40,6 @@ struct PlayResult {
 
 class GameContentTest : public ::testing::Test {
 protected:
-    GameContentTest() {
-        static std::atomic<int> counter{0};
-        dir = fs::temp_directory_path() /
-              ("boom-scenario-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    ~GameContentTest() override { fs::remove_all(dir); }
-
     void StoreProgress(int level, int coins) {
         std::ofstream(dir / "data" / "prefs.json")
             << json{{"LevelTemporary", level}, {"CoinsTemporary", coins}}.dump() << "\n";
@@ -79,18 +62,12 @@ protected:
         } else if (!timeline.empty()) {
             o.inputFile = (SourceDir() / "tests" / "scenario" / timeline).string();
         }
-        std::ostringstream out, err;
         PlayResult r;
-        // BOOM_CONTENT_DIR points the run at another content folder, as it does for the app.
-        r.code = HeadlessRunner::Run(o, ContentRoot::Default(SourceDir() / "content"), out, err);
-        r.err = err.str();
-        std::istringstream lines(out.str());
-        std::string line, last;
-        while (std::getline(lines, line)) {
-            if (!line.empty())
-                last = line;
-        }
-        r.summary = json::parse(last, nullptr, false);
+        const scenario::HeadlessResult run = scenario::RunHeadless(o);
+        r.code = run.code;
+        r.err = run.err;
+        r.summary = run.summary;
+        std::string line;
         std::ifstream trace(o.traceFile);
         while (std::getline(trace, line))
             r.trace.push_back(json::parse(line));
@@ -99,7 +76,8 @@ protected:
         return r;
     }
 
-    fs::path dir;
+    scenario::RunFolder folder{"boom-scenario"};
+    const fs::path& dir = folder.path;
 };
 
 // The scripted win of level 1: run up to the first group and throw, catch, run on and throw at the
