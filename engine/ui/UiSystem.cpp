@@ -179,13 +179,18 @@ void UiSystem::BuildDrawList() {
 void UiSystem::AddOverlayLabel(const Rect& rect, std::string_view text, const GUIStyle& style) {
     if (!inOverlayPass)
         return;
-    overlayLabels.push_back({rect, std::string(text), style});
+    if (overlayLabelCount == overlayLabels.size())
+        overlayLabels.emplace_back();
+    OverlayLabel& label = overlayLabels[overlayLabelCount++];
+    label.rect = rect;
+    label.text.assign(text);
+    label.style = style;
     const float size = float(style.fontSize > 0 ? style.fontSize : 14);
     Text::DrawString(text, rect, size, style.alignment, style.normal.textColor, overlayList);
 }
 
 void UiSystem::RunOverlayPass() {
-    overlayLabels.clear();
+    overlayLabelCount = 0;
     overlayList.Clear();
     inOverlayPass = true;
     if (Engine* e = Engine::Current())

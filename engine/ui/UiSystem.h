@@ -9,6 +9,7 @@
 //     when a GL context is current. Headless, the same lists are built and can be inspected.
 // Layout, hit tests, presses and text measuring need no GL.
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,7 +63,7 @@ public:
         GUIStyle style;
     };
     // The labels of the last overlay pass.
-    const std::vector<OverlayLabel>& OverlayLabels() const { return overlayLabels; }
+    std::span<const OverlayLabel> OverlayLabels() const { return {overlayLabels.data(), overlayLabelCount}; }
     void AddOverlayLabel(const Rect& rect, std::string_view text, const GUIStyle& style);
     // Runs the overlay pass alone (Render does it); labels and OverlayList() are refilled.
     void RunOverlayPass();
@@ -91,7 +92,9 @@ private:
     std::vector<Element> elements;
     std::vector<PointerPress> presses;
     UiDrawList drawList, overlayList;
+    // Labels of earlier passes are kept and overwritten, so that their texts reuse their storage.
     std::vector<OverlayLabel> overlayLabels;
+    size_t overlayLabelCount = 0;
     bool inOverlayPass = false;
     uint64_t routedStep = 0;
     std::shared_ptr<FloatingJoystick> joystick;
