@@ -15,11 +15,14 @@
 #include "engine/haptics/Haptics.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/RenderSystem.h"
 
 namespace {
 
+// range(0): the stored level; range(1): 1 to draw each frame offscreen (540 × 960, Mesa llvmpipe).
 void BM_GameSceneFrame(benchmark::State& state) {
     RegisterAllTypes();
+    const bool draw = state.range(1) != 0;
     const auto dataDir =
         std::filesystem::temp_directory_path() / ("boomblade-bench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dataDir);
@@ -32,6 +35,18 @@ void BM_GameSceneFrame(benchmark::State& state) {
         prefs.Set("LevelTemporary", static_cast<int>(state.range(0)));
         AddSimulationSystems(engine);
         AddGameSystems(engine, "");
+        RenderSystem* renderer = nullptr;
+        if (draw) {
+            ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+            std::string error;
+            auto created = RenderSystem::Create(RenderOptions{}, error);
+            if (!created) {
+                state.SkipWithError(("no offscreen renderer: " + error).c_str());
+                return;
+            }
+            renderer = &engine.AddSystem(std::move(created));
+            engine.renderingEnabled = true;
+        }
         AddInterfaceSystems(engine, false);
         if (!GameScenes::Add(engine, library, "", std::cerr)) {
             state.SkipWithError("the game content does not load");
@@ -45,10 +60,15 @@ void BM_GameSceneFrame(benchmark::State& state) {
             engine.Tick(1.0f / 60.0f);
         state.counters["allocs/frame"] =
             static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
-        state.SetLabel("stored level " + std::to_string(state.range(0)));
+        if (renderer) {
+            state.counters["drawCalls"] = renderer->Stats().drawCalls;
+            state.counters["triangles"] = renderer->Stats().triangles;
+            renderer->WaitForGpu();
+        }
+        state.SetLabel("stored level " + std::to_string(state.range(0)) + (draw ? ", drawn" : ", headless"));
     }
     std::filesystem::remove_all(dataDir);
 }
-BENCHMARK(BM_GameSceneFrame)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameSceneFrame)->Args({1, 0})->Args({3, 0})->Args({3, 1})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

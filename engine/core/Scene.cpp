@@ -61,8 +61,9 @@ GameObject* Scene::Find(std::string_view path) const {
 }
 
 void Scene::ForEachObject(const std::function<void(GameObject&)>& fn) const {
-    for (GameObject* root : std::vector<GameObject*>(roots)) {
-        root->VisitHierarchy(true, [&](const GameObject& go) {
+    // By index: roots added during the walk are visited too, and nothing is copied.
+    for (size_t i = 0; i < roots.size(); ++i) {
+        roots[i]->VisitHierarchy(true, [&](const GameObject& go) {
             fn(const_cast<GameObject&>(go));
             return true;
         });

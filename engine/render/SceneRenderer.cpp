@@ -489,25 +489,31 @@ void SceneRenderer::DrawEffects(const Camera& camera, RenderStats& stats) {
         if (p->ParticleCount() == 0)
             continue;
         stats.particles += static_cast<int>(p->ParticleCount());
-        effectItems.push_back({p->material ? p->material.get() : particleMaterial.get(), 0, p});
+        effectItems.push_back(
+            {p->material ? p->material.get() : particleMaterial.get(), 0, p, effectItems.size()});
     }
     for (const TrailRenderer* t : TrailRenderer::AllEnabled()) {
         if (t->PointCount() == 0)
             continue;
-        effectItems.push_back({t->material ? t->material.get() : trailMaterial.get(), 1, t});
+        effectItems.push_back(
+            {t->material ? t->material.get() : trailMaterial.get(), 1, t, effectItems.size()});
     }
     for (const WeaponTrail* w : WeaponTrail::AllEnabled()) {
         if (w->SampleCount() < 2)
             continue;
-        effectItems.push_back({w->material ? w->material.get() : trailMaterial.get(), 2, w});
+        effectItems.push_back(
+            {w->material ? w->material.get() : trailMaterial.get(), 2, w, effectItems.size()});
     }
     if (effectItems.empty())
         return;
     // Blended effects before additive ones; the same material shares one call.
-    std::stable_sort(effectItems.begin(), effectItems.end(), [](const EffectItem& a, const EffectItem& b) {
+    // std::sort with the gathering order as the last key: stable without stable_sort's heap buffer.
+    std::sort(effectItems.begin(), effectItems.end(), [](const EffectItem& a, const EffectItem& b) {
         if (a.material->blend != b.material->blend)
             return a.material->blend < b.material->blend;
-        return a.material < b.material;
+        if (a.material != b.material)
+            return a.material < b.material;
+        return a.order < b.order;
     });
 
     EffectView view;
@@ -567,8 +573,10 @@ void SceneRenderer::DrawEffects(const Camera& camera, RenderStats& stats) {
 void SceneRenderer::Draw(glm::ivec2 drawable, RenderStats& stats) {
     FreeReleased();
     cameras.assign(Camera::AllEnabled().begin(), Camera::AllEnabled().end());
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // Equal depths draw in creation order (std::sort with a total order needs no heap buffer).
+    std::sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
+        return a->depth != b->depth ? a->depth < b->depth : a->CreationIndex() < b->CreationIndex();
+    });
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, drawable.x, drawable.y);
     if (cameras.empty()) {

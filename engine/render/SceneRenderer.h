@@ -66,6 +66,7 @@ private:
         const Material* material;
         int kind;  // 0 particles, 1 trail, 2 weapon trail
         const void* effect;
+        size_t order;  // gathering order, the last sort key
     };
     struct EffectBatch {
         const Material* material;

@@ -35,7 +35,8 @@ Canvas::~Canvas() {
 
 const std::vector<Canvas*>& Canvas::AllEnabled() {
     auto& list = EnabledCanvases();
-    std::stable_sort(list.begin(), list.end(), [](const Canvas* a, const Canvas* b) {
+    // A total order (creation breaks ties), so std::sort needs no heap buffer as stable_sort would.
+    std::sort(list.begin(), list.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder)
             return a->sortingOrder < b->sortingOrder;
         return a->CreationIndex() < b->CreationIndex();
