@@ -45,7 +45,7 @@
 #include "engine/ui/UiSystem.h"
 #endif
 #ifdef BOOM_HAS_GAME_FLOW
-#include "flow/EventManager.h"
+#include "gamecore/EventManager.h"
 #include "flow/GameManager.h"
 #endif
 #include "engine/content/Trace.h"

@@ -14,8 +14,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "flow/EventManager.h"
-#include "flow/GameStartedEvent.h"
+#include "gamecore/EventManager.h"
+#include "gamecore/GameConstants.h"
+#include "gamecore/GameStartedEvent.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ void BM_ChasingCrowdFrame(benchmark::State& state) {
     engine.CreateEmptyScene("Crowd");
     engine.CreateObject("Bus").AddComponent<EventManager>();
     GameObject& player = engine.CreateObject("Player");
-    player.SetLayer(Opponent::kPlayerLayer);
+    player.SetLayer(Layers::kPlayer);
     // Far ahead, so that the crowd runs almost parallel and keeps its spacing (2 units, boxes of 1)
     // for the whole run: every measured frame does the same work.
     player.transform().SetPosition(glm::vec3(0, 0, 10000));
@@ -39,7 +40,7 @@ void BM_ChasingCrowdFrame(benchmark::State& state) {
     for (int i = 0; i < count; ++i) {
         GameObject& go = engine.CreateObject("Enemy", &groupObject.transform());
         go.SetActive(false);
-        go.SetLayer(Opponent::kEnemyLayer);
+        go.SetLayer(Layers::kEnemy);
         go.transform().SetPosition(glm::vec3(2.0f * static_cast<float>(i % side - side / 2), 0.0f,
                                              -2.0f * static_cast<float>(i / side)));
         go.AddComponent<BoxCollider>()->isTrigger = true;
@@ -49,7 +50,7 @@ void BM_ChasingCrowdFrame(benchmark::State& state) {
         o->ownRigidbody = body;
         go.SetActive(true);
     }
-    group->Init(nullptr);
+    group->Init();
     EventManager::Instance()->TriggerEvent(GameStartedEvent(&player.transform()));
     group->DetectPlayer();
     for (int i = 0; i < 10; ++i)

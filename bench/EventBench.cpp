@@ -5,10 +5,10 @@
 #include "bench/AllocationCounter.h"
 
 #include "engine/core/Core.h"
-#include "flow/EventManager.h"
+#include "gamecore/EventManager.h"
 #include "flow/FlowTypes.h"
-#include "flow/GameFinishedEvent.h"
-#include "flow/GameStartedEvent.h"
+#include "gamecore/GameFinishedEvent.h"
+#include "gamecore/GameStartedEvent.h"
 
 namespace {
 

@@ -4,8 +4,9 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
-#include "flow/EventManager.h"
-#include "flow/GameStartedEvent.h"
+#include "gamecore/EventManager.h"
+#include "gamecore/GameConstants.h"
+#include "gamecore/GameStartedEvent.h"
 #include "pickups/Coin.h"
 
 void EnemyGroup::VisitFields(FieldVisitor& v) {
@@ -24,7 +25,7 @@ void EnemyGroup::Start() {
     }
 }
 
-void EnemyGroup::Init(Level* /*level*/) {
+void EnemyGroup::Init() {
     std::vector<Opponent*> found;
     gameObject().GetComponentsInChildren(found);
     enemies.assign(found.begin(), found.end());
@@ -58,7 +59,7 @@ Routine EnemyGroup::WaitForDelay() {
 }
 
 void EnemyGroup::OnTriggerEnter(Collider& other) {
-    if (!isUsingDelay && !playerWasDetected && other.gameObject().Layer() == kPlayerLayer)
+    if (!isUsingDelay && !playerWasDetected && other.gameObject().Layer() == Layers::kPlayer)
         DetectPlayer();
 }
 

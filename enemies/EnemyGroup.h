@@ -15,12 +15,10 @@ class Coin;
 class Collider;
 class EventManager;
 class GameStartedEvent;
-class Level;
 class Opponent;
 
 class EnemyGroup : public Component {
 public:
-    static constexpr int kPlayerLayer = 8;
     static constexpr float kDamageDetectionDelay = 0.2f;  // seconds, DetectDamage
     static constexpr float kCoinInterval = 0.07f;         // seconds between two revealed coins
 
@@ -35,9 +33,8 @@ public:
     std::vector<Ref<Coin>> rewardCoins;
 
     // Gathers the active Opponents under the group (this object included), starts the timed modes
-    // and adds up the members' kill counts (each member reports its own to the session). The level
-    // passes itself; the argument is not used.
-    void Init(Level* level);
+    // and adds up the members' kill counts (each member reports its own to the session).
+    void Init();
     // Starts the chase of every live member; idempotent.
     void DetectPlayer();
     // Starts the chase 0.2 s later unless the player is already detected (for events bound in content).

@@ -3,13 +3,9 @@
 #include "enemies/EnemyGroup.h"
 #include "enemies/Opponent.h"
 #include "engine/core/ComponentRegistry.h"
-#include "player/FirstDetector.h"
-#include "player/SecondDetector.h"
 
 void RegisterEnemyTypes() {
     ComponentRegistry& registry = ComponentRegistry::Global();
     registry.Register<Opponent>("Opponent");
     registry.Register<EnemyGroup>("EnemyGroup");
-    registry.Register<FirstDetector>("FirstDetector");
-    registry.Register<SecondDetector>("SecondDetector");
 }

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "enemies/EnemyGroup.h"
+#include "enemies/EnemyHitFeedback.h"
+#include "enemies/EnemyTargeting.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
@@ -20,11 +22,10 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
-#include "flow/EventManager.h"
-#include "flow/GameManager.h"
-#include "flow/GameStartedEvent.h"
-#include "player/FirstDetector.h"
-#include "player/Lightsaber.h"
+#include "gamecore/EventManager.h"
+#include "gamecore/GameConstants.h"
+#include "gamecore/GameSession.h"
+#include "gamecore/GameStartedEvent.h"
 #include "pools/Pool.h"
 #include "pools/UIPool.h"
 
@@ -82,7 +83,7 @@ void Opponent::Awake() {
 
 void Opponent::Start() {
     if (ownAnimator)
-        ownAnimator->Play("Idle", 0, Random::Range(0.0f, 1.0f));
+        ownAnimator->Play(AnimatorStates::kIdle, 0, Random::Range(0.0f, 1.0f));
 }
 
 void Opponent::OnEnable() {
@@ -144,7 +145,7 @@ int Opponent::InitGroup(EnemyGroup* newGroup) {
     if (isAChild)
         return originalAmountEnemies;
     originalAmountEnemies = SplitTreeKills(life);
-    if (GameManager* session = GameManager::Instance.Get())
+    if (GameSession* session = GameSession::Current())
         session->AddAmountEnemies(originalAmountEnemies);
     return originalAmountEnemies;
 }
@@ -176,11 +177,11 @@ void Opponent::OnTriggerEnter(Collider& other) {
     if (isDead)
         return;
     const int layer = other.gameObject().Layer();
-    if (layer == kPlayerLayer && !isTemporaryInvincible) {
-        if (GameManager* session = GameManager::Instance.Get())
+    if (layer == Layers::kPlayer && !isTemporaryInvincible) {
+        if (GameSession* session = GameSession::Current())
             session->FinishGame(false);
     }
-    if (layer == kSaberLayer && !isTemporaryInvincible)
+    if (layer == Layers::kSaber && !isTemporaryInvincible)
         LoseLife(true);
 }
 
@@ -190,18 +191,18 @@ void Opponent::LoseLife(bool tellGroup) {
     const glm::vec3 position = transform().Position();
 
     if (Pool* pool = Pool::Instance.Get()) {
-        if (GameObject* effect = pool->GetPooledObject("SwordHit")) {
+        if (GameObject* effect = pool->GetPooledObject(PoolTags::kSwordHit)) {
             effect->transform().SetPosition(position + kWorldUp * kHitEffectHeight);
             effect->SetActive(true);
         }
     }
-    if (Lightsaber* saber = Lightsaber::Instance.Get())
-        saber->Pulse();
+    if (EnemyHitFeedback* feedback = EnemyHitFeedback::Current())
+        feedback->Pulse();
 
     if (life > 0) {
         Pool* pool = Pool::Instance.Get();
         for (const glm::vec2& corner : kChildCorners) {
-            GameObject* copy = pool ? pool->GetPooledObject("BasicOpponent") : nullptr;
+            GameObject* copy = pool ? pool->GetPooledObject(PoolTags::kBasicOpponent) : nullptr;
             Opponent* child = copy ? copy->GetComponent<Opponent>() : nullptr;
             if (!child) {
                 if (copy)
@@ -224,20 +225,20 @@ void Opponent::LoseLife(bool tellGroup) {
         group->RemoveOpponent(this);
         enemyGroup = nullptr;
     }
-    GameManager* session = GameManager::Instance.Get();
+    GameSession* session = GameSession::Current();
     if (session)
         session->KillEnemy();
     Haptics::Play(HapticPattern::LightImpact);
-    if (FirstDetector* detector = FirstDetector::Instance.Get())
-        detector->OnEnemyKilled(this);
-    if (!session || !session->gameFinished)
+    if (EnemyTargeting* targeting = EnemyTargeting::Current())
+        targeting->OnEnemyKilled(this);
+    if (!session || !session->IsGameFinished())
         ShowKillMarker();
     gameObject().SetActive(false);
 }
 
 void Opponent::ShowKillMarker() {
     UIPool* pool = UIPool::Instance.Get();
-    GameObject* marker = pool ? pool->GetPooledObject("PlusOne") : nullptr;
+    GameObject* marker = pool ? pool->GetPooledObject(PoolTags::kPlusOne) : nullptr;
     if (!marker)
         return;
     const float height = static_cast<float>(life) + kMarkerHeightAboveLife;
@@ -265,6 +266,6 @@ void Opponent::FollowPlayer(bool shouldFollow) {
     if (!shouldFollow)
         return;
     if (ownAnimator)
-        ownAnimator->CrossFade("Run", 0.05f, 0, Random::Range(0.0f, 1.0f));
+        ownAnimator->CrossFade(AnimatorStates::kRun, 0.05f, 0, Random::Range(0.0f, 1.0f));
     ShowFace(unhappyMouthTexture);
 }

@@ -32,10 +32,6 @@ class Transform;
 
 class Opponent : public Component {
 public:
-    // Physics layers the contact handler tells apart.
-    static constexpr int kPlayerLayer = 8;
-    static constexpr int kEnemyLayer = 10;
-    static constexpr int kSaberLayer = 11;
     // The split and the chase, in world units, seconds and degrees.
     static constexpr float kRunSpeed = 4.0f;
     static constexpr float kTurnSpeed = 500.0f;
@@ -48,7 +44,7 @@ public:
     // Resets the enemy for a new life on the field; runs at every enable.
     virtual void Init();
     // Joins enemyGroup and returns the kills this enemy stands for; a placed enemy also reports them
-    // to the session (GameManager::AddAmountEnemies). A child only joins and returns its count.
+    // to the session (GameSession::AddAmountEnemies). A child only joins and returns its count.
     virtual int InitGroup(EnemyGroup* newGroup);
     // Takes one hit and dies, splitting while life remains. tellGroup alerts the group (saber hits);
     // reflected bullets and missiles pass false. It does not test isDead: the callers do.

@@ -5,10 +5,10 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
 #include "flow/GameManager.h"
+#include "gamecore/GameConstants.h"
 #include "pickups/Coin.h"
 
 namespace {
-constexpr int kPlayerLayer = 8;
 constexpr float kCoinInterval = 0.04f;
 
 // Detached effects keep their place in the world and go on playing when the line goes away.
@@ -43,7 +43,7 @@ void FinishLine::PlayConfettis() {
 }
 
 void FinishLine::OnTriggerEnter(Collider& other) {
-    if (other.gameObject().Layer() != kPlayerLayer)
+    if (other.gameObject().Layer() != Layers::kPlayer)
         return;
     if (GameManager* session = GameManager::Instance.Get())
         session->FinishGame(true);

@@ -2,8 +2,8 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
-#include "flow/EventManager.h"
-#include "flow/GameFinishedEvent.h"
+#include "gamecore/EventManager.h"
+#include "gamecore/GameFinishedEvent.h"
 
 Ref<FinishLineDirecter> FinishLineDirecter::Instance;
 

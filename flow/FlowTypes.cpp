@@ -2,7 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/ui/ButtonActions.h"
-#include "flow/EventManager.h"
+#include "gamecore/EventManager.h"
 #include "flow/FinishLine.h"
 #include "flow/FinishLineDirecter.h"
 #include "flow/GameManager.h"

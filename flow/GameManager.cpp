@@ -12,14 +12,16 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "flow/EventManager.h"
+#include "gamecore/EventManager.h"
+#include "gamecore/GameConstants.h"
 #include "flow/FinishLineDirecter.h"
-#include "flow/GameFinishedEvent.h"
-#include "flow/GameStartedEvent.h"
+#include "gamecore/GameFinishedEvent.h"
+#include "gamecore/GameStartedEvent.h"
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
 #include "flow/MainMenuScript.h"
 #include "flow/TutorialLevel.h"
+#include "player/FirstDetector.h"
 #include "player/Player.h"
 #include "sdk/varnel/Varnel.h"
 
@@ -95,6 +97,7 @@ int GameManager::StarsFor(int killed, int total) {
 
 void GameManager::Awake() {
     Instance = this;
+    BecomeCurrent();
     Show(innerPartGamePanel, false);
     Show(finishPanel, false);
     level = PlayerPrefs::GetInt(kLevelKey, 0);
@@ -211,7 +214,7 @@ void GameManager::KillEnemy() {
     if (player)
         player->EndGameSpeedUp();
     if (nextLevelImageAnimator)
-        nextLevelImageAnimator->Play("Grow", 0, 0.0f);
+        nextLevelImageAnimator->Play(AnimatorStates::kGrow, 0, 0.0f);
 }
 
 void GameManager::OnCoinPickedUp() {
@@ -243,7 +246,7 @@ Routine GameManager::AddStars() {
         if (index < starImages.size() && starImages[index])
             starImages[index]->color = glm::vec4(1.0f);
         if (index < starAnimators.size() && starAnimators[index])
-            starAnimators[index]->Play("Unlock", 0, 0.0f);
+            starAnimators[index]->Play(AnimatorStates::kUnlock, 0, 0.0f);
         co_await WaitForSeconds(0.4f);
     }
 }
@@ -258,7 +261,8 @@ Routine GameManager::AddCoinsToTotal(int oldAmount, int newAmount) {
 
 void GameManager::GoToNextLevel() {
     changingScene = true;
-    // The enemy detector around the player is stopped here too once detectors exist.
+    if (FirstDetector* detector = FirstDetector::Instance.Get())
+        detector->Stop();
     if (FinishLineDirecter* pointer = FinishLineDirecter::Instance.Get())
         pointer->Stop();
     Engine::Instance().LoadScene(0);

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "gamecore/GameSession.h"
 
 class Animator;
 class Image;
@@ -19,7 +19,7 @@ class Slider;
 class Text;
 class TutorialLevel;
 
-class GameManager final : public Component {
+class GameManager final : public GameSession {
 public:
     static Ref<GameManager> Instance;
 
@@ -65,12 +65,12 @@ public:
     bool changingScene = false;
 
     void StartGame();
-    void FinishGame(bool hasWon);
-    void AddAmountEnemies(int numberEnemies);
-    void KillEnemy();
-    void OnCoinPickedUp();
+    void FinishGame(bool hasWon) override;
+    void AddAmountEnemies(int numberEnemies) override;
+    void KillEnemy() override;
+    void OnCoinPickedUp() override;
     void SetLevel(Level* newLevel);
-    bool IsGameFinished() const { return gameFinished; }
+    bool IsGameFinished() const override { return gameFinished; }
     // The result screen's continue and retry: reloads the game scene, which places the stored level.
     void GoToNextLevel();
 

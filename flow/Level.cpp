@@ -8,7 +8,6 @@
 
 void Level::VisitFields(FieldVisitor& v) {
     Component::VisitFields(v);
-    v.Field("amountOfEnemies", amountOfEnemies);
     v.Field("finishLine", finishLine);
     v.Field("isBossLevel", isBossLevel);
 }
@@ -20,9 +19,9 @@ void Level::Start() {
     // kills they stand for to the session.
     std::vector<EnemyGroup*> groups;
     gameObject().GetComponentsInChildren(groups);
-    for (EnemyGroup* group : groups) group->Init(this);
+    for (EnemyGroup* group : groups) group->Init();
     if (GameManager* session = GameManager::Instance.Get())
-        session->currentLevel = this;
+        session->SetLevel(this);
 }
 
 void Level::Cleared() {

@@ -10,8 +10,6 @@ class Transform;
 
 class Level : public Component {
 public:
-    // A level-wide enemy count kept for designers; the session counts through the opponents' reports.
-    int amountOfEnemies = 0;
     Ref<FinishLine> finishLine;
     // A boss level hides its finish line until every enemy is dead.
     bool isBossLevel = false;

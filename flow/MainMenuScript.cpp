@@ -4,6 +4,7 @@
 #include "engine/core/Fields.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Text.h"
+#include "gamecore/GameConstants.h"
 
 Ref<MainMenuScript> MainMenuScript::Instance;
 
@@ -51,19 +52,19 @@ void MainMenuScript::PrepareLevelStructure() {
             text->text = std::to_string(shown);
         if (k < pos) {
             if (Animator* big = at(worldLevelCircleAnimators, k))
-                big->Play("Finished");
+                big->Play(AnimatorStates::kFinished);
             if (Animator* small = at(littleWorldLevelCircleAnimators, k))
-                small->Play("Finished");
+                small->Play(AnimatorStates::kFinished);
         } else if (k == pos) {
             if (Animator* big = at(worldLevelCircleAnimators, k))
-                big->Play("Ongoing");
+                big->Play(AnimatorStates::kOngoing);
         }
     }
 }
 
 void MainMenuScript::Start() {
     if (stopTextAnimator)
-        stopTextAnimator->Play("Hide", 0, 0.0f);
+        stopTextAnimator->Play(AnimatorStates::kHide, 0, 0.0f);
 }
 
 void MainMenuScript::StartGame(bool isTutorial) {
@@ -81,12 +82,12 @@ void MainMenuScript::StartGame(bool isTutorial) {
 
 Routine MainMenuScript::StartTextAnimation() {
     if (stopTextAnimator)
-        stopTextAnimator->Play("Appear", 0, 0.0f);
+        stopTextAnimator->Play(AnimatorStates::kAppear, 0, 0.0f);
     co_await WaitForSeconds(1.5f);
     if (startTextAnimator)
-        startTextAnimator->Play("Disappear", 0, 0.0f);
+        startTextAnimator->Play(AnimatorStates::kDisappear, 0, 0.0f);
     if (stopTextAnimator)
-        stopTextAnimator->Play("Disappear", 0, 0.0f);
+        stopTextAnimator->Play(AnimatorStates::kDisappear, 0, 0.0f);
     co_await WaitForSeconds(1.0f);
     if (startTextAnimator)
         startTextAnimator->gameObject().SetActive(false);

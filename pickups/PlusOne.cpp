@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "gamecore/GameConstants.h"
 
 void PlusOne::VisitFields(FieldVisitor& v) {
     Component::VisitFields(v);
@@ -11,7 +12,7 @@ void PlusOne::VisitFields(FieldVisitor& v) {
 
 void PlusOne::OnEnable() {
     if (ownAnimator)
-        ownAnimator->Play("Appear", 0, 0.0f);
+        ownAnimator->Play(AnimatorStates::kAppear, 0, 0.0f);
     StartRoutine(Disappear());
 }
 

@@ -8,8 +8,8 @@
 #include "engine/core/Transform.h"
 #include "engine/math/MathUtil.h"
 #include "engine/render/Camera.h"
-#include "flow/EventManager.h"
-#include "flow/GameFinishedEvent.h"
+#include "gamecore/EventManager.h"
+#include "gamecore/GameFinishedEvent.h"
 
 Ref<CameraManager> CameraManager::Instance;
 

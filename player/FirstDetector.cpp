@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "gamecore/GameConstants.h"
 #include "player/Player.h"
 
 Ref<FirstDetector> FirstDetector::Instance;
@@ -33,6 +34,7 @@ void FirstDetector::VisitFields(FieldVisitor& v) {
 
 void FirstDetector::Awake() {
     Instance = this;
+    BecomeCurrent();
 }
 
 void FirstDetector::Start() {
@@ -46,7 +48,7 @@ glm::vec3 FirstDetector::OwnPosition() const {
 }
 
 void FirstDetector::OnTriggerEnter(Collider& other) {
-    if (!isUsingIt || other.gameObject().Layer() != kEnemyLayer)
+    if (!isUsingIt || other.gameObject().Layer() != Layers::kEnemy)
         return;
     Opponent* opponent = other.gameObject().GetComponent<Opponent>();
     if (!opponent)
@@ -57,7 +59,7 @@ void FirstDetector::OnTriggerEnter(Collider& other) {
 }
 
 void FirstDetector::OnTriggerExit(Collider& other) {
-    if (!isUsingIt || other.gameObject().Layer() != kEnemyLayer)
+    if (!isUsingIt || other.gameObject().Layer() != Layers::kEnemy)
         return;
     if (Opponent* opponent = other.gameObject().GetComponent<Opponent>())
         RemoveFirst(enemiesDetected, opponent);

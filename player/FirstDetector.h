@@ -14,15 +14,14 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "enemies/EnemyTargeting.h"
 
 class Opponent;
 class Player;
 
-class FirstDetector final : public Component {
+class FirstDetector final : public EnemyTargeting {
 public:
-    static constexpr int kEnemyLayer = 10;
     static constexpr float kDropDistance = 10.0f;  // world units from the detector's node
 
     static Ref<FirstDetector> Instance;
@@ -33,7 +32,7 @@ public:
 
     // An enemy has lost a life and ended: it leaves the list, and if it was the choice a new one is
     // made when the spacing timer allows. The player keeps facing its place until then.
-    void OnEnemyKilled(Opponent* opponent);
+    void OnEnemyKilled(Opponent* opponent) override;
     // No more choices, kills or drops until the scene is reloaded.
     void Stop();
 

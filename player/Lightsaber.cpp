@@ -11,9 +11,10 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/WeaponTrail.h"
-#include "flow/EventManager.h"
-#include "flow/GameFinishedEvent.h"
-#include "flow/GameStartedEvent.h"
+#include "gamecore/EventManager.h"
+#include "gamecore/GameFinishedEvent.h"
+#include "gamecore/GameConstants.h"
+#include "gamecore/GameStartedEvent.h"
 #include "player/Player.h"
 #include "pools/Pool.h"
 
@@ -154,7 +155,7 @@ void Lightsaber::SetAttackMode() {
     SetTrailEmission(true);
 
     Pool* pool = Pool::Instance.Get();
-    GameObject* nova = pool ? pool->GetPooledObject(kNovaTag) : nullptr;
+    GameObject* nova = pool ? pool->GetPooledObject(PoolTags::kLightsaberNova) : nullptr;
     if (!nova)
         return;  // no free shock wave: the spin goes on without it
     const Transform* root = playerTransform.Get();
@@ -183,7 +184,7 @@ void Lightsaber::SetLaunchable() {
 
 void Lightsaber::Pulse() {
     if (Animator* animator = ownAnimator.Get())
-        animator->Play("Pulse", 0, 0.0f);
+        animator->Play(AnimatorStates::kPulse, 0, 0.0f);
 }
 
 void Lightsaber::Close() {

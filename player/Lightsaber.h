@@ -16,8 +16,8 @@
 // The blade opens over 0.5 s before the first frame and can close over 0.5 s (the ragdoll).
 #include <glm/glm.hpp>
 
-#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "enemies/EnemyHitFeedback.h"
 
 class Animator;
 class BoxCollider;
@@ -28,7 +28,7 @@ class ParticleSystem;
 class Player;
 class WeaponTrail;
 
-class Lightsaber final : public Component {
+class Lightsaber final : public EnemyHitFeedback {
 public:
     static constexpr int kExecutionOrder = 10;      // after the Player's Update
     static constexpr float kOpenCloseTime = 0.5f;   // seconds
@@ -40,7 +40,6 @@ public:
     static constexpr float kRangeCircleSmoothTime = 0.05f;
     static constexpr float kSpinHeight = 0.5f;  // world height of the saber in attack mode
     static constexpr float kNovaHeight = 0.4f;  // shock wave above the player's root
-    static constexpr const char* kNovaTag = "LightsaberNova";
 
     static Ref<Lightsaber> Instance;
 
@@ -94,7 +93,7 @@ public:
     bool CanBeLaunched() const { return canBeLaunched; }
     // Arms the saber, unless it is flying.
     void SetLaunchable();
-    void Pulse();
+    void Pulse() override;
     // Shrinks the blade away over 0.5 s.
     void Close();
 

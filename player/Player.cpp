@@ -12,10 +12,11 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
-#include "flow/EventManager.h"
-#include "flow/GameFinishedEvent.h"
-#include "flow/GameManager.h"
-#include "flow/GameStartedEvent.h"
+#include "gamecore/EventManager.h"
+#include "gamecore/GameFinishedEvent.h"
+#include "gamecore/GameConstants.h"
+#include "gamecore/GameSession.h"
+#include "gamecore/GameStartedEvent.h"
 #include "player/CameraManager.h"
 #include "player/Lightsaber.h"
 
@@ -66,7 +67,7 @@ void Player::OnDestroy() {
 }
 
 void Player::Update() {
-    if (!isDead && canMove)
+    if (canMove)
         MovementUpdate();
 }
 
@@ -88,14 +89,14 @@ void Player::MovementUpdate() {
         ownTransform->SetRotation(Math::RotateTowards(
             ownTransform->Rotation(), Math::LookRotation(input, kWorldUp), dt * kRootTurnSpeed));
         if (animator)
-            animator->SetBool("Run", true);
+            animator->SetBool(AnimatorParameters::kRun, true);
         if (saber && !saber->canBeLaunched)
             saber->SetLaunchable();
     } else {
         if (Rigidbody* body = ownRigidbody.Get())
             body->SetVelocity(glm::vec3(0.0f));
         if (animator)
-            animator->SetBool("Run", false);
+            animator->SetBool(AnimatorParameters::kRun, false);
         // The spin ends at once with an unarmed saber; testing that here first spares an idle
         // frame the routine's allocation and changes nothing else.
         if (holdLightsaber && saber && saber->canBeLaunched)
@@ -115,7 +116,7 @@ void Player::MovementUpdate() {
         }
         if (animator) {
             const float movedX = ownTransform->Position().x - previousPosition.x;
-            animator->SetFloat("SideRunMultiplier", movedX < 0.0f ? -1.0f : 1.0f);
+            animator->SetFloat(AnimatorParameters::kSideRunMultiplier, movedX < 0.0f ? -1.0f : 1.0f);
         }
     } else if (moving && model) {
         model->LookAt(ownTransform->Position() + ownTransform->Forward());
@@ -166,8 +167,8 @@ void Player::SendLightsaber() {
     const Transform* model = characterTransform.Get();
     saber->StartBoomerang(model ? model->Forward() : ownTransform->Forward());
     if (Animator* animator = ownAnimator.Get()) {
-        animator->SetBool("HoldSaber", false);
-        animator->Play("Throw", kOverLayer, 0.0f);
+        animator->SetBool(AnimatorParameters::kHoldSaber, false);
+        animator->Play(AnimatorStates::kThrow, kOverLayer, 0.0f);
     }
 }
 
@@ -177,7 +178,7 @@ void Player::GetLightSaberBack() {
     holdLightsaber = true;
     Animator* animator = ownAnimator.Get();
     if (animator)
-        animator->SetBool("HoldSaber", true);
+        animator->SetBool(AnimatorParameters::kHoldSaber, true);
 
     if (Lightsaber* saber = lightsaber.Get()) {
         Transform& saberTransform = saber->transform();
@@ -203,24 +204,24 @@ void Player::UpdateClosestEnemy(Opponent* opponent) {
     if (!opponent) {
         followedEnemy = nullptr;
         if (animator)
-            animator->SetBool("SideRun", false);
+            animator->SetBool(AnimatorParameters::kSideRun, false);
         return;
     }
     followedEnemy = &opponent->transform();
     if (animator)
-        animator->SetBool("SideRun", true);
+        animator->SetBool(AnimatorParameters::kSideRun, true);
 }
 
 void Player::StartHitting() {
     isHitting = true;
     if (Animator* animator = ownAnimator.Get())
-        animator->SetBool("Attack", true);
+        animator->SetBool(AnimatorParameters::kAttack, true);
 }
 
 void Player::StopHitting() {
     isHitting = false;
     if (Animator* animator = ownAnimator.Get())
-        animator->SetBool("Attack", false);
+        animator->SetBool(AnimatorParameters::kAttack, false);
 }
 
 void Player::EndGameSpeedUp() {
@@ -258,8 +259,8 @@ void Player::OnGameFinished(const GameFinishedEvent& e) {
     if (Transform* model = characterTransform.Get())
         model->SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
     if (Animator* animator = ownAnimator.Get()) {
-        animator->Play("Dance", 0, 0.0f);
-        animator->Play("Dance", kOverLayer, 0.0f);
+        animator->Play(AnimatorStates::kDance, 0, 0.0f);
+        animator->Play(AnimatorStates::kDance, kOverLayer, 0.0f);
     }
 }
 
@@ -290,12 +291,10 @@ Routine Player::CheckGround() {
     while (true) {
         const glm::vec3 origin = ownTransform->Position() + kWorldUp * kGroundCheckLift;
         if (!firstStep && !Physics::Raycast(origin, -kWorldUp)) {
-            if (GameManager* session = GameManager::Instance.Get())
+            if (GameSession* session = GameSession::Current())
                 session->FinishGame(false);
         }
         firstStep = false;
-        if (isDead)
-            co_return;
         co_await WaitForSeconds(kGroundCheckInterval);
     }
 }

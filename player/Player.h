@@ -73,16 +73,11 @@ public:
 
     // Internal state (not content fields).
     Ref<Transform> ownTransform;
-    bool isDead = false;  // stops the movement; nothing sets it
     bool canMove = false;
     bool holdLightsaber = true;
     glm::vec3 localLightsaberScale{1.0f};
     glm::vec3 localLightsaberPosition{0.0f};
     glm::quat localLightsaberQuaternion{1.0f, 0.0f, 0.0f, 0.0f};
-    // Unused by any operation; kept for scenes and tools that name them.
-    bool isBlocking = false;
-    float timeToStopBlocking = 0.0f;
-    float currentTimeToStopBlocking = 0.0f;
     glm::vec3 previousPosition{0.0f};
     Ref<Transform> followedEnemy;
     bool isHitting = true;

@@ -2,8 +2,10 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "player/CameraManager.h"
+#include "player/FirstDetector.h"
 #include "player/Lightsaber.h"
 #include "player/Player.h"
+#include "player/SecondDetector.h"
 
 void RegisterPlayerTypes() {
     ComponentRegistry& registry = ComponentRegistry::Global();
@@ -13,4 +15,7 @@ void RegisterPlayerTypes() {
     registry.Register<Lightsaber>("Lightsaber", Lightsaber::kExecutionOrder);
     // After every Update and after the animators' LateUpdate, so the camera sees the posed hand.
     registry.Register<CameraManager>("CameraManager", CameraManager::kExecutionOrder);
+    // The two enemy detectors that ride with the player.
+    registry.Register<FirstDetector>("FirstDetector");
+    registry.Register<SecondDetector>("SecondDetector");
 }

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "gamecore/GameConstants.h"
 #include "player/Player.h"
 
 Ref<SecondDetector> SecondDetector::Instance;
@@ -25,7 +26,7 @@ void SecondDetector::Start() {
 }
 
 void SecondDetector::OnTriggerEnter(Collider& other) {
-    if (other.gameObject().Layer() != kEnemyLayer)
+    if (other.gameObject().Layer() != Layers::kEnemy)
         return;
     Opponent* opponent = other.gameObject().GetComponent<Opponent>();
     if (!opponent)
@@ -39,7 +40,7 @@ void SecondDetector::OnTriggerEnter(Collider& other) {
 }
 
 void SecondDetector::OnTriggerExit(Collider& other) {
-    if (other.gameObject().Layer() != kEnemyLayer)
+    if (other.gameObject().Layer() != Layers::kEnemy)
         return;
     Remove(other.gameObject().GetComponent<Opponent>());
 }

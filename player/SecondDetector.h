@@ -13,8 +13,6 @@ class Player;
 
 class SecondDetector final : public Component {
 public:
-    static constexpr int kEnemyLayer = 10;
-
     static Ref<SecondDetector> Instance;
 
     Ref<Player> player;

@@ -11,12 +11,15 @@ import copy
 import json
 import os
 
+from game_constants import LAYERS, pool_tag, state
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 RIG_FILE = os.path.join(ROOT, "prefabs/CharacterRig.prefab.json")
 
-# Physics layers. 8, 10 and 11 are what the game's contact handlers test; the rest are ours.
-DEFAULT, PLAYER, RAGDOLL, ENEMY, SABER = 0, 8, 9, 10, 11
-WIDE_DETECTOR, CLOSE_DETECTOR, GROUP_ZONE, PICKUP, FINISH, EFFECT = 12, 13, 14, 15, 16, 17
+# Physics layers, from the table the code reads too (content/tools/game_constants.py).
+DEFAULT, PLAYER, RAGDOLL, ENEMY, SABER = (LAYERS[n] for n in ("Default", "Player", "Ragdoll", "Enemy", "Saber"))
+WIDE_DETECTOR, CLOSE_DETECTOR, GROUP_ZONE, PICKUP, FINISH, EFFECT = (
+    LAYERS[n] for n in ("WideDetector", "CloseDetector", "GroupZone", "Pickup", "FinishLine", "Effect"))
 USED_LAYERS = [DEFAULT, PLAYER, RAGDOLL, ENEMY, SABER, WIDE_DETECTOR, CLOSE_DETECTOR, GROUP_ZONE, PICKUP,
                FINISH, EFFECT]
 # The pairs that must meet; every other pair of the layers above is switched off.
@@ -221,9 +224,9 @@ def anim_files():
     files["animations/fx/saber_pulse.anim.json"] = clip("Pulse", 0.25, [
         curve("Whirl/Glow", "scale", [[0, [0.3, 0.3, 0.3]], [0.08, [0.9, 0.9, 0.9]], [0.25, [0.3, 0.3, 0.3]]])])
     files["animations/saber.controller.json"] = controller(
-        "Idle", [{"name": "Idle"}, {"name": "Pulse", "clip": "Pulse"}],
+        "Idle", [{"name": "Idle"}, {"name": state("Pulse"), "clip": "Pulse"}],
         {"Pulse": "animations/fx/saber_pulse.anim.json"},
-        [{"from": "Pulse", "to": "Idle", "duration": 0.0, "exitTime": 1.0}])
+        [{"from": state("Pulse"), "to": "Idle", "duration": 0.0, "exitTime": 1.0}])
     # The coin bobs while it waits.
     files["animations/fx/coin_idle.anim.json"] = clip("CoinIdle", 1.0, [
         curve("Body", "position", [[0, [0, 0.7, 0]], [0.5, [0, 0.95, 0]], [1.0, [0, 0.7, 0]]])], loop=True)
@@ -235,21 +238,21 @@ def anim_files():
         curve("Label", "RectTransform.anchoredPosition", [[0, [0, 0]], [0.5, [0, -90]]]),
         curve("Label", "alpha", [[0, 1], [0.3, 1], [0.5, 0]])])
     files["animations/plus_one.controller.json"] = controller(
-        "Idle", [{"name": "Idle"}, {"name": "Appear", "clip": "PlusOneAppear"}],
+        "Idle", [{"name": "Idle"}, {"name": state("Appear"), "clip": "PlusOneAppear"}],
         {"PlusOneAppear": "animations/ui/plus_one_appear.anim.json"})
     # A result star lights up.
     files["animations/ui/star_unlock.anim.json"] = clip("StarUnlock", 0.35, [
         curve("", "scale", [[0, [0.2, 0.2, 1]], [0.18, [1.35, 1.35, 1]], [0.35, [1, 1, 1]]]),
         curve("", "rotation", [[0, [0, 0, -40]], [0.35, [0, 0, 0]]])])
     files["animations/star.controller.json"] = controller(
-        "Idle", [{"name": "Idle"}, {"name": "Unlock", "clip": "StarUnlock"}],
+        "Idle", [{"name": "Idle"}, {"name": state("Unlock"), "clip": "StarUnlock"}],
         {"StarUnlock": "animations/ui/star_unlock.anim.json"})
     # The next-level badge grows when every enemy is dead.
     files["animations/ui/badge_grow.anim.json"] = clip("BadgeGrow", 0.4, [
         curve("", "scale", [[0, [1, 1, 1]], [0.2, [1.45, 1.45, 1]], [0.4, [1.2, 1.2, 1]]]),
         curve("", "color", [[0, [0.55, 0.45, 0.95, 1]], [0.4, [1.0, 0.78, 0.25, 1]]])])
     files["animations/badge.controller.json"] = controller(
-        "Idle", [{"name": "Idle"}, {"name": "Grow", "clip": "BadgeGrow"}],
+        "Idle", [{"name": "Idle"}, {"name": state("Grow"), "clip": "BadgeGrow"}],
         {"BadgeGrow": "animations/ui/badge_grow.anim.json"})
     # The two hint texts of the menu.
     files["animations/ui/hint_hide.anim.json"] = clip("HintHide", 0.01, [curve("", "alpha", [[0, 0], [0.01, 0]], "step")])
@@ -262,8 +265,9 @@ def anim_files():
     files["animations/ui/hint_pulse.anim.json"] = clip("HintPulse", 1.2, [
         curve("", "scale", [[0, [1, 1, 1]], [0.6, [1.08, 1.08, 1]], [1.2, [1, 1, 1]]])], loop=True)
     files["animations/hint.controller.json"] = controller(
-        "Shown", [{"name": "Shown", "clip": "HintPulse"}, {"name": "Hide", "clip": "HintHide"},
-                  {"name": "Appear", "clip": "HintAppear"}, {"name": "Disappear", "clip": "HintDisappear"}],
+        "Shown", [{"name": "Shown", "clip": "HintPulse"}, {"name": state("Hide"), "clip": "HintHide"},
+                  {"name": state("Appear"), "clip": "HintAppear"},
+                  {"name": state("Disappear"), "clip": "HintDisappear"}],
         {"HintPulse": "animations/ui/hint_pulse.anim.json", "HintHide": "animations/ui/hint_hide.anim.json",
          "HintAppear": "animations/ui/hint_appear.anim.json",
          "HintDisappear": "animations/ui/hint_disappear.anim.json"})
@@ -274,8 +278,8 @@ def anim_files():
         curve("", "color", [[0, [1.0, 0.78, 0.25, 1]], [1.0, [1.0, 0.78, 0.25, 1]]]),
         curve("", "scale", [[0, [1.15, 1.15, 1]], [0.5, [1.3, 1.3, 1]], [1.0, [1.15, 1.15, 1]]])], loop=True)
     files["animations/level_circle.controller.json"] = controller(
-        "Idle", [{"name": "Idle"}, {"name": "Finished", "clip": "CircleFinished"},
-                 {"name": "Ongoing", "clip": "CircleOngoing"}],
+        "Idle", [{"name": "Idle"}, {"name": state("Finished"), "clip": "CircleFinished"},
+                 {"name": state("Ongoing"), "clip": "CircleOngoing"}],
         {"CircleFinished": "animations/ui/circle_finished.anim.json",
          "CircleOngoing": "animations/ui/circle_ongoing.anim.json"})
     return files
@@ -348,7 +352,7 @@ def enemy_prefab():
         look("HandLMesh", "enemy_limb"), look("HandRMesh", "enemy_limb"),
         look("LegLMesh", "enemy_limb"), look("LegRMesh", "enemy_limb"),
     ]
-    root = obj("BasicOpponent", [
+    root = obj(pool_tag("BasicOpponent"), [
         {"type": "Opponent", "life": 1,
          "lifeMaterials": [mat("enemy_life1"), mat("enemy_life2"), mat("enemy_life3")],
          "ownAnimator": ref("BasicOpponent/Rig", "Animator"),
@@ -368,7 +372,7 @@ def enemy_prefab():
 
 
 def plus_one_prefab():
-    return {"root": obj("PlusOne", [
+    return {"root": obj(pool_tag("PlusOne"), [
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0.5, 0.5],
          "sizeDelta": [220, 120]},
         {"type": "WorldAnchoredUI"},
@@ -793,7 +797,7 @@ def canvas():
                           stretch()],
                children=[
                    obj("UIPool", [stretch(), {"type": "UIPool", "itemsToPool": [
-                       {"objectToPool": tmpl("prefabs/PlusOne.prefab.json"), "amountToPool": 12,
+                       {"objectToPool": tmpl("prefabs/%s.prefab.json" % pool_tag("PlusOne")), "amountToPool": 12,
                         "shouldExpand": True}]}]),
                    game_panel(), main_menu()] + hints() + [finish_panel(), coins_bar()])
 
@@ -842,8 +846,9 @@ def main_menu_script():
 
 
 def pool():
-    def item(prefab, amount, expand=True):
-        return {"objectToPool": tmpl("prefabs/%s.prefab.json" % prefab), "amountToPool": amount, "shouldExpand": expand}
+    def item(tag, amount, expand=True):
+        return {"objectToPool": tmpl("prefabs/%s.prefab.json" % pool_tag(tag)), "amountToPool": amount,
+                "shouldExpand": expand}
     return obj("Pool", [{"type": "Pool", "itemsToPool": [
         item("Bullet", 20), item("Missile", 6), item("BulletReflect", 8), item("RocketExplosion", 4),
         item("SwordHit", 12), item("BasicOpponent", 16), item("CoinPickUp", 8), item("LightsaberNova", 3)]}])
@@ -901,11 +906,11 @@ if __name__ == "__main__":
     write("prefabs/Coin.prefab.json", coin_prefab())
     write("prefabs/PlusOne.prefab.json", plus_one_prefab())
     write("prefabs/FinishLine.prefab.json", finish_line_prefab())
-    write("prefabs/SwordHit.prefab.json", effect("SwordHit", "sword_hit"))
-    write("prefabs/BulletReflect.prefab.json", effect("BulletReflect", "bullet_reflect"))
-    write("prefabs/RocketExplosion.prefab.json", effect("RocketExplosion", "rocket_explosion"))
-    write("prefabs/CoinPickUp.prefab.json", effect("CoinPickUp", "coin_pickup"))
-    write("prefabs/LightsaberNova.prefab.json", effect("LightsaberNova", "lightsaber_nova"))
+    # The pooled effects: each template's name is its pool tag.
+    for tag, preset in (("SwordHit", "sword_hit"), ("BulletReflect", "bullet_reflect"),
+                        ("RocketExplosion", "rocket_explosion"), ("CoinPickUp", "coin_pickup"),
+                        ("LightsaberNova", "lightsaber_nova")):
+        write("prefabs/%s.prefab.json" % tag, effect(pool_tag(tag), preset))
     write("prefabs/Bullet.prefab.json", projectile_prefab("Bullet", "sphere", "bullet", [0.35, 0.35, 0.35]))
     write("prefabs/Missile.prefab.json", projectile_prefab("Missile", "capsule", "missile", [0.35, 0.35, 0.9]))
     for path, data in levels().items():

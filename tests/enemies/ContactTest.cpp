@@ -1,7 +1,6 @@
-// The enemies' contacts as physics reports them: a group's zone, the player's body, the saber's hit
-// box and the wide detector's volume, each telling apart the others by layer alone.
+// The enemies' contacts as physics reports them: a group's zone, the player's body and the saber's
+// hit box, each telling apart the others by layer alone (the wide detector's: tests/player).
 #include "EnemyFixture.h"
-#include "engine/physics/SphereCollider.h"
 
 namespace {
 
@@ -29,7 +28,7 @@ TEST_F(ContactTest, ThePlayerEnteringTheZoneStartsTheChaseAndTheEnemyTouchingThe
     EnemyGroup& group = MakeGroup();
     group.transform().SetPosition(glm::vec3(0, 0, 6));
     Opponent& enemy = PlaceEnemy(&group, 1, glm::vec3(0, 0, 8));
-    group.Init(nullptr);
+    group.Init();
     StartPlay();
     Steps(5);
     EXPECT_FALSE(group.WasPlayerDetected()) << "the enemies inside the zone do not count";
@@ -45,38 +44,6 @@ TEST_F(ContactTest, ThePlayerEnteringTheZoneStartsTheChaseAndTheEnemyTouchingThe
     Steps(10);
     EXPECT_TRUE(session->gameFinished);
     EXPECT_FALSE(session->playerWon);
-}
-
-TEST_F(ContactTest, TheSaberSplitsAnEnemyWhoseChildrenSurviveTheSameHitBox) {
-    GameObject& wide = firstDetector->gameObject();
-    wide.SetActive(false);
-    wide.AddComponent<SphereCollider>()->radius = 9.0f;
-    wide.GetComponent<SphereCollider>()->isTrigger = true;
-    wide.AddComponent<Rigidbody>()->isKinematic = true;
-    wide.SetActive(true);
-    EnemyGroup& group = MakeGroup();
-    Opponent& enemy = PlaceEnemy(&group, 2, glm::vec3(0, 0, 6));
-    group.Init(nullptr);
-    StartPlay();
-    Steps(2);
-    ASSERT_EQ(firstDetector->ClosestEnemy(), &enemy);
-
-    // A hit box large enough to cover the children's corners as well.
-    saberCollider->size = glm::vec3(3.0f);
-    saberCollider->gameObject().transform().SetPosition(glm::vec3(0, 0, 6));
-    Steps(1);
-    EXPECT_TRUE(enemy.IsDead());
-    EXPECT_EQ(session->amountEnemiesKilled, 1);
-    EXPECT_TRUE(group.WasPlayerDetected());
-    // The children overlap the hit box from their spawn, inside their invincible window: no hit now,
-    // and no new contact start later while the overlap goes on.
-    Steps(40);
-    EXPECT_EQ(ActiveOpponents().size(), 4u);
-    EXPECT_EQ(session->amountEnemiesKilled, 1);
-    // The detector forgot the dead enemy and, 0.5 s on, chose among the children it saw arrive.
-    Opponent* chosen = firstDetector->ClosestEnemy();
-    ASSERT_NE(chosen, nullptr);
-    EXPECT_TRUE(chosen->IsAChild());
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #pragma once
-// A small play scene for the enemy tests, built in code: bus, session, world pool with an expandable
-// "BasicOpponent" template and a "SwordHit" effect, UI pool with "PlusOne" markers, the wide and
-// close detectors at the origin telling a player (its body on layer 8) and a saber hit box (layer 11) whose
-// contacts the tests hand to the enemies, and optionally a flat navigation floor.
+// A small play scene for the enemy tests, built in code: bus, world pool with an expandable
+// "BasicOpponent" template and a "SwordHit" effect, UI pool with "PlusOne" markers, recording
+// stand-ins for the session, the player's targeting and the saber's feedback, the player's body
+// (layer 8) and a saber hit box (layer 11) whose contacts the tests hand to the enemies, and
+// optionally a flat navigation floor. It needs nothing of the player or the game flow.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,13 +22,11 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
-#include "flow/EventManager.h"
-#include "flow/GameManager.h"
-#include "flow/GameStartedEvent.h"
+#include "PlayDoubles.h"
+#include "gamecore/EventManager.h"
+#include "gamecore/GameConstants.h"
+#include "gamecore/GameStartedEvent.h"
 #include "pickups/PlusOne.h"
-#include "player/FirstDetector.h"
-#include "player/Player.h"
-#include "player/SecondDetector.h"
 #include "pools/Pool.h"
 #include "pools/UIPool.h"
 
@@ -51,7 +50,9 @@ protected:
         damaged = Texture::Solid(glm::vec4(0, 0, 1, 1));
 
         engine.CreateObject("Bus").AddComponent<EventManager>();
-        session = Make<GameManager>("GameManager", [](GameManager&) {});
+        session = Make<RecordingSession>("GameManager", [](RecordingSession&) {});
+        targeting = Make<RecordingTargeting>("Targeting", [](RecordingTargeting&) {});
+        hitFeedback = Make<RecordingHitFeedback>("HitFeedback", [](RecordingHitFeedback&) {});
 
         GameObject& basic = templates->CreateObject("BasicOpponent");
         Configure(basic, 1);
@@ -65,18 +66,12 @@ protected:
         });
         uiPool = Make<UIPool>("UIPool", [&](UIPool& p) { p.itemsToPool = {{&plusOne, 2, true}}; });
 
-        player = Make<Player>("Player", [](Player& p) { p.gameObject().SetLayer(8); });
-        playerBody = &player->gameObject();
+        playerBody = &engine.CreateObject("Player");
+        playerBody->SetLayer(Layers::kPlayer);
         playerCollider = playerBody->AddComponent<BoxCollider>();
         GameObject& saber = engine.CreateObject("Saber");
-        saber.SetLayer(11);
+        saber.SetLayer(Layers::kSaber);
         saberCollider = saber.AddComponent<BoxCollider>();
-
-        firstDetector = Make<FirstDetector>("FirstDetector", [&](FirstDetector& d) { d.player = player; });
-        firstDetector->gameObject().SetLayer(2);
-        secondDetector =
-            Make<SecondDetector>("SecondDetector", [&](SecondDetector& d) { d.player = player; });
-        secondDetector->gameObject().SetLayer(2);
     }
 
     // A component on a new object, set up by configure before the object's creation steps run.
@@ -106,7 +101,7 @@ protected:
 
     // The parts of an enemy: trigger collider on layer 10, rigid body, body renderer, Opponent.
     Opponent& Configure(GameObject& go, int life) {
-        go.SetLayer(Opponent::kEnemyLayer);
+        go.SetLayer(Layers::kEnemy);
         auto* collider = go.AddComponent<BoxCollider>();
         collider->isTrigger = true;
         auto* body = go.AddComponent<Rigidbody>();
@@ -206,13 +201,12 @@ protected:
     std::shared_ptr<RecordingHaptics> haptics;
     std::vector<std::shared_ptr<Material>> lifeMaterials;
     std::shared_ptr<Texture> unhappy, damaged;
-    GameManager* session = nullptr;
+    RecordingSession* session = nullptr;
+    RecordingTargeting* targeting = nullptr;
+    RecordingHitFeedback* hitFeedback = nullptr;
     Pool* pool = nullptr;
     UIPool* uiPool = nullptr;
-    Player* player = nullptr;
     GameObject* playerBody = nullptr;
     BoxCollider* playerCollider = nullptr;
     BoxCollider* saberCollider = nullptr;
-    FirstDetector* firstDetector = nullptr;
-    SecondDetector* secondDetector = nullptr;
 };

@@ -43,7 +43,7 @@ TEST_F(EnemyGroupTest, CountsTheWholeTreesOfItsActiveMembersAndRevealsItsCoinsOn
         group.rewardCoins.emplace_back(coin.GetComponent<Coin>());
         coins.push_back(&coin);
     }
-    group.Init(nullptr);
+    group.Init();
     EXPECT_EQ(group.GetAmountEnemies(), 7);
     EXPECT_EQ(session->amountEnemies, 7);
     EXPECT_EQ(group.Enemies().size(), 3u);
@@ -80,7 +80,7 @@ TEST_F(EnemyGroupTest, CountsTheWholeTreesOfItsActiveMembersAndRevealsItsCoinsOn
 TEST_F(EnemyGroupTest, ThePlayerEnteringTheZoneStartsEveryLiveMemberOnce) {
     EnemyGroup& group = GroupOfTwo();
     Opponent& dead = PlaceEnemy(&group, 1, glm::vec3(0, 0, 9));
-    group.Init(nullptr);
+    group.Init();
     dead.LoseLife(false);
     ASSERT_FALSE(group.WasPlayerDetected());
 
@@ -112,7 +112,7 @@ TEST_F(EnemyGroupTest, TimedModesCountTheirDelayFromInitOrFromTheStartOfPlay) {
         EnemyGroup& group = GroupOfTwo();
         group.isUsingDelay = c.isUsingDelay;
         group.instantPursuit = c.instantPursuit;
-        group.Init(nullptr);
+        group.Init();
         float t = 0.0f;
         bool started = false;
         bool ranLate = false;
@@ -141,7 +141,7 @@ TEST_F(EnemyGroupTest, TimedModesCountTheirDelayFromInitOrFromTheStartOfPlay) {
 
 TEST_F(EnemyGroupTest, DetectDamageStartsTheChaseAFifthOfASecondLater) {
     EnemyGroup& group = GroupOfTwo();
-    group.Init(nullptr);
+    group.Init();
     group.DetectDamage();
     Frames(11);
     EXPECT_TRUE(NoneRunning(group));
@@ -153,7 +153,7 @@ TEST_F(EnemyGroupTest, DetectDamageStartsTheChaseAFifthOfASecondLater) {
 TEST_F(EnemyGroupTest, ChildrenBornAfterDetectionAreNotListedAndChaseAfterTheirDelay) {
     EnemyGroup& group = MakeGroup();
     Opponent& big = PlaceEnemy(&group, 2, glm::vec3(0, 0, 8));
-    group.Init(nullptr);
+    group.Init();
     StartPlay();
     group.DetectPlayer();
     big.LoseLife(false);

@@ -36,7 +36,7 @@ TEST_F(OpponentTest, SplitTreeKillsFollowThePowersOfFour) {
 TEST_F(OpponentTest, ALifeThreeEnemyReportsTwentyOneAndEveryDeathOfItsTreeIsOneKill) {
     EnemyGroup& group = MakeGroup();
     PlaceEnemy(&group, 3, glm::vec3(0, 0, 8));
-    group.Init(nullptr);
+    group.Init();
     EXPECT_EQ(session->amountEnemies, 21);
     EXPECT_EQ(group.GetAmountEnemies(), 21);
 
@@ -53,7 +53,7 @@ TEST_F(OpponentTest, ASplitPutsFourChildrenOnTheCornersOfAWorldAlignedUnitSquare
     Opponent& parent = PlaceEnemy(&group, 3, at);
     // Turned, to show that the square follows the world axes and not the enemy's facing.
     parent.transform().SetEulerAngles(glm::vec3(0, 37, 0));
-    group.Init(nullptr);
+    group.Init();
     StartPlay();
 
     SaberHits(parent);
@@ -139,7 +139,7 @@ TEST_F(OpponentTest, ASaberHitAlertsTheGroupAndOtherHitsDoNot) {
         EnemyGroup& group = MakeGroup();
         Opponent& hit = PlaceEnemy(&group, 2, glm::vec3(0, 0, 6));
         Opponent& other = PlaceEnemy(&group, 1, glm::vec3(3, 0, 6));
-        group.Init(nullptr);
+        group.Init();
         StartPlay();
 
         if (tellGroup)
@@ -171,7 +171,7 @@ TEST_F(OpponentTest, AnInvincibleChildIgnoresThePlayerAndTheSaberUntilItsWindowE
     EnemyGroup& group = MakeGroup();
     playerBody->transform().SetPosition(glm::vec3(0, 0, -20));
     Opponent& parent = PlaceEnemy(&group, 2, glm::vec3(0, 0, 6));
-    group.Init(nullptr);
+    group.Init();
     StartPlay();
     SaberHits(parent);
     Opponent& child = *ActiveOpponents().at(0);
@@ -200,7 +200,7 @@ TEST_F(OpponentTest, AChasingEnemyRunsStraightAtThePlayerAndTurnsAtMostFiveHundr
     EnemyGroup& group = MakeGroup();
     playerBody->transform().SetPosition(glm::vec3(0, 0, -20));
     Opponent& enemy = PlaceEnemy(&group, 1, glm::vec3(0, 0, 0));  // facing +z, away from the player
-    group.Init(nullptr);
+    group.Init();
     StartPlay();
     Frames(10);
     EXPECT_EQ(enemy.transform().Position(), glm::vec3(0.0f)) << "idle until the group detects the player";
@@ -252,12 +252,11 @@ TEST_F(OpponentTest, FourDeathsInOneFrameShowFourMarkersThatLeaveHalfASecondLate
 
 TEST_F(OpponentTest, AfterTheFinishDeathsStillCountButShowNoMarker) {
     Opponent& enemy = PlaceEnemy(nullptr, 1, glm::vec3(0, 0, 3));
-    firstDetector->OnTriggerEnter(*enemy.gameObject().GetComponent<BoxCollider>());
-    ASSERT_EQ(firstDetector->ClosestEnemy(), &enemy);
     session->gameFinished = true;
     SaberHits(enemy);
     EXPECT_EQ(session->amountEnemiesKilled, 1);
-    EXPECT_TRUE(firstDetector->EnemiesDetected().empty()) << "the detector is told of every death";
+    EXPECT_EQ(targeting->killed, std::vector<Opponent*>{&enemy}) << "the targeting is told of every death";
+    EXPECT_EQ(hitFeedback->pulses, 1);
     EXPECT_TRUE(ActiveMarkers().empty());
 }
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/core/Core.h"
-#include "flow/EventManager.h"
+#include "gamecore/EventManager.h"
 #include "flow/FlowTypes.h"
-#include "flow/GameFinishedEvent.h"
-#include "flow/GameStartedEvent.h"
+#include "gamecore/GameFinishedEvent.h"
+#include "gamecore/GameStartedEvent.h"
 
 namespace {
 

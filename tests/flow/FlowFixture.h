@@ -17,7 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "flow/EventManager.h"
+#include "gamecore/EventManager.h"
 #include "flow/FinishLine.h"
 #include "flow/FlowTypes.h"
 #include "flow/GameManager.h"

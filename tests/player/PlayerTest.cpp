@@ -5,8 +5,8 @@
 #include "enemies/Opponent.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "flow/GameManager.h"
 #include "pools/Pool.h"
+#include "tests/enemies/PlayDoubles.h"
 #include "tests/player/PlayerRig.h"
 
 namespace {
@@ -489,7 +489,7 @@ TEST(Player, TheGroundCheckLosesTheLevelOnlyWhenNothingIsBelow) {
     GameObject& floor = rig.engine.CreateObject("Floor");
     floor.transform().SetPosition({0.0f, -0.5f, 0.0f});
     floor.AddComponent<BoxCollider>()->size = {10.0f, 1.0f, 10.0f};
-    GameManager* session = rig.engine.CreateObject("GameManager").AddComponent<GameManager>();
+    auto* session = rig.engine.CreateObject("GameManager").AddComponent<RecordingSession>();
     rig.player->useGroundCheck = true;
     rig.StartGame();
 

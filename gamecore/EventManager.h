@@ -17,7 +17,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "flow/GameEvent.h"
+#include "gamecore/GameEvent.h"
 
 class EventManager final : public Component {
 public:

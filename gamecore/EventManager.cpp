@@ -1,4 +1,4 @@
-#include "flow/EventManager.h"
+#include "gamecore/EventManager.h"
 
 #include <algorithm>
 

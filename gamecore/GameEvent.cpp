@@ -1,4 +1,4 @@
-#include "flow/GameEvent.h"
+#include "gamecore/GameEvent.h"
 
 #include <cxxabi.h>
 

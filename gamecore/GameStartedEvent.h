@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Transform.h"
-#include "flow/GameEvent.h"
+#include "gamecore/GameEvent.h"
 
 // Play has started; the player's placement node travels with it.
 class GameStartedEvent final : public GameEvent {

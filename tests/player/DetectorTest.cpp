@@ -1,11 +1,28 @@
 // The player's enemy detectors: the wide detector's choice rules (ties, newcomers, the 10-unit drop,
 // the 0.5 s spacing after a death, Stop, the master switch) and the close detector's hitting.
-#include "EnemyFixture.h"
+#include "tests/enemies/EnemyFixture.h"
+#include "engine/physics/SphereCollider.h"
+#include "gamecore/GameConstants.h"
+#include "player/FirstDetector.h"
+#include "player/Player.h"
+#include "player/SecondDetector.h"
 
 namespace {
 
+// The enemies' play scene with the player's controller on its body and the two detectors at the
+// origin; the real wide detector, created last, is the targeting the enemies report their deaths to.
 class DetectorTest : public EnemyFixture {
 protected:
+    void SetUp() override {
+        EnemyFixture::SetUp();
+        player = playerBody->AddComponent<Player>();
+        firstDetector = Make<FirstDetector>("FirstDetector", [&](FirstDetector& d) { d.player = player; });
+        firstDetector->gameObject().SetLayer(2);
+        secondDetector =
+            Make<SecondDetector>("SecondDetector", [&](SecondDetector& d) { d.player = player; });
+        secondDetector->gameObject().SetLayer(2);
+    }
+
     Opponent& Enemy(const glm::vec3& position) { return PlaceEnemy(nullptr, 1, position); }
     static Collider& ColliderOf(Opponent& o) { return *o.gameObject().GetComponent<BoxCollider>(); }
     void Enters(Opponent& o) { firstDetector->OnTriggerEnter(ColliderOf(o)); }
@@ -18,6 +35,10 @@ protected:
     }
     // Lets the spacing timer become ready (it starts unready with the detector).
     void ReadyTheTimer() { Frames(32); }
+
+    Player* player = nullptr;
+    FirstDetector* firstDetector = nullptr;
+    SecondDetector* secondDetector = nullptr;
 };
 
 TEST_F(DetectorTest, ATieKeepsTheEnemyThatEnteredFirst) {
@@ -144,7 +165,7 @@ TEST_F(DetectorTest, AfterStopNeitherKillsNorDistanceNorContactsChangeTheChoice)
 
 TEST_F(DetectorTest, OnlyEnemiesWithAnOpponentCountAndTheMasterSwitchIgnoresEverything) {
     GameObject& bare = engine.CreateObject("Layer10WithoutOpponent");
-    bare.SetLayer(Opponent::kEnemyLayer);
+    bare.SetLayer(Layers::kEnemy);
     firstDetector->OnTriggerEnter(*bare.AddComponent<BoxCollider>());
     firstDetector->OnTriggerEnter(*saberCollider);
     firstDetector->OnTriggerEnter(*playerCollider);
@@ -173,7 +194,7 @@ TEST_F(DetectorTest, TheCloseDetectorHitsWhileAnyEnemyIsInside) {
     Opponent& a = Enemy(glm::vec3(0, 0, 1));
     Opponent& b = Enemy(glm::vec3(1, 0, 1));
     GameObject& bare = engine.CreateObject("Layer10WithoutOpponent");
-    bare.SetLayer(Opponent::kEnemyLayer);
+    bare.SetLayer(Layers::kEnemy);
     player->isHitting = false;
     secondDetector->OnTriggerEnter(*bare.AddComponent<BoxCollider>());
     EXPECT_FALSE(secondDetector->IsHitting());
@@ -195,6 +216,67 @@ TEST_F(DetectorTest, TheCloseDetectorHitsWhileAnyEnemyIsInside) {
     EXPECT_FALSE(secondDetector->IsHitting());
     EXPECT_FALSE(player->isHitting);
     EXPECT_TRUE(secondDetector->EnemiesDetected().empty());
+}
+
+TEST_F(DetectorTest, AnEnemyDeathReachesTheWideDetector) {
+    Opponent& enemy = Enemy(glm::vec3(0, 0, 3));
+    Enters(enemy);
+    ASSERT_EQ(Chosen(), &enemy);
+    SaberHits(enemy);
+    EXPECT_TRUE(firstDetector->EnemiesDetected().empty()) << "the detector is told of every death";
+}
+
+// The same scene with contacts from physics.
+class DetectorContactTest : public DetectorTest {
+protected:
+    DetectorContactTest() { usePhysics = true; }
+    void SetUp() override {
+        DetectorTest::SetUp();
+        auto* body = playerBody->AddComponent<Rigidbody>();
+        body->isKinematic = true;
+        playerBody->transform().SetPosition(glm::vec3(0, 0, -10));
+        auto* saberBody = saberCollider->gameObject().AddComponent<Rigidbody>();
+        saberBody->isKinematic = true;
+        saberCollider->isTrigger = true;
+        saberCollider->gameObject().transform().SetPosition(glm::vec3(20, 0, 0));
+    }
+    // One frame of exactly one fixed step.
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i)
+            engine.Tick(engine.GetTime().fixedDeltaTime);
+    }
+};
+
+TEST_F(DetectorContactTest, TheSaberSplitsAnEnemyWhoseChildrenSurviveTheSameHitBox) {
+    GameObject& wide = firstDetector->gameObject();
+    wide.SetActive(false);
+    wide.AddComponent<SphereCollider>()->radius = 9.0f;
+    wide.GetComponent<SphereCollider>()->isTrigger = true;
+    wide.AddComponent<Rigidbody>()->isKinematic = true;
+    wide.SetActive(true);
+    EnemyGroup& group = MakeGroup();
+    Opponent& enemy = PlaceEnemy(&group, 2, glm::vec3(0, 0, 6));
+    group.Init();
+    StartPlay();
+    Steps(2);
+    ASSERT_EQ(firstDetector->ClosestEnemy(), &enemy);
+
+    // A hit box large enough to cover the children's corners as well.
+    saberCollider->size = glm::vec3(3.0f);
+    saberCollider->gameObject().transform().SetPosition(glm::vec3(0, 0, 6));
+    Steps(1);
+    EXPECT_TRUE(enemy.IsDead());
+    EXPECT_EQ(session->amountEnemiesKilled, 1);
+    EXPECT_TRUE(group.WasPlayerDetected());
+    // The children overlap the hit box from their spawn, inside their invincible window: no hit now,
+    // and no new contact start later while the overlap goes on.
+    Steps(40);
+    EXPECT_EQ(ActiveOpponents().size(), 4u);
+    EXPECT_EQ(session->amountEnemiesKilled, 1);
+    // The detector forgot the dead enemy and, 0.5 s on, chose among the children it saw arrive.
+    Opponent* chosen = firstDetector->ClosestEnemy();
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_TRUE(chosen->IsAChild());
 }
 
 }  // namespace

@@ -2,11 +2,6 @@
 // Events that travel on the bus. Delivery matches the exact run-time class.
 #include <string>
 
-#include "engine/core/Ref.h"
-
-class Transform;
-class Opponent;
-
 class GameEvent {
 public:
     virtual ~GameEvent() = default;

@@ -1,5 +1,5 @@
 #pragma once
-#include "flow/GameEvent.h"
+#include "gamecore/GameEvent.h"
 
 // Play has ended, won or lost.
 class GameFinishedEvent final : public GameEvent {
