@@ -34,6 +34,7 @@ const char* CommandLine::Usage() {
            "       boomblade validate [PATH...]       check content files (default: all of the content "
            "folder)\n"
            "       boomblade --headless [options]     run without a window\n"
+           "       boomblade --version                the version and the commit it was built from\n"
            "  --data-dir DIR           stored preferences and other data (default: "
            "$XDG_DATA_HOME/boomblade)\n"
            "  --frames N | --seconds S how long to run; the quit step runs at the end\n"
@@ -52,12 +53,13 @@ std::optional<Command> CommandLine::Parse(const std::vector<std::string>& args, 
     Command command;
     if (args.empty())
         return command;
-    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    const bool help = args[0] == "--help" || args[0] == "-h" || args[0] == "help";
+    if (help || args[0] == "--version") {
         if (args.size() > 1) {
             error = "'" + args[0] + "' takes no arguments";
             return std::nullopt;
         }
-        command.kind = Command::Kind::Help;
+        command.kind = help ? Command::Kind::Help : Command::Kind::Version;
         return command;
     }
     if (args[0] == "validate") {

@@ -3,6 +3,7 @@
 //   boomblade                          play in a window
 //   boomblade validate [PATH...]       check content files
 //   boomblade --headless [options]     run without a window
+//   boomblade --version                the version and the commit it was built from
 // Parsing checks every option and value; nothing is opened or read here.
 #include <cstdint>
 #include <optional>
@@ -36,7 +37,7 @@ struct HeadlessOptions {
 };
 
 struct Command {
-    enum class Kind { Window, Validate, Headless, Help };
+    enum class Kind { Window, Validate, Headless, Help, Version };
     Kind kind = Kind::Window;
     HeadlessOptions headless;
     std::vector<std::string> validatePaths;

@@ -1,16 +1,13 @@
 #include "app/GameScenes.h"
 
+#include "app/ContentLocator.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
-#ifndef BOOM_DEFAULT_CONTENT_DIR
-#define BOOM_DEFAULT_CONTENT_DIR "content"
-#endif
-
 std::filesystem::path GameScenes::DefaultContentRoot() {
-    return ContentRoot::Default(BOOM_DEFAULT_CONTENT_DIR);
+    return ContentLocator::Choose(ContentLocator::ForThisProgram());
 }
 
 bool GameScenes::Add(Engine& engine, ContentLibrary& library, const std::string& sceneFile,

@@ -15,6 +15,6 @@ public:
 
     // sceneFile: a file path from the command line, or "" for the list's own game scene.
     static bool Add(Engine& engine, ContentLibrary& library, const std::string& sceneFile, std::ostream& err);
-    // The content folder of this build: $BOOM_CONTENT_DIR, ./content, or the source tree's.
+    // The content folder this program reads (app/ContentLocator.h).
     static std::filesystem::path DefaultContentRoot();
 };

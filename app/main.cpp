@@ -7,6 +7,7 @@
 #include "app/GameScenes.h"
 #include "app/HeadlessRunner.h"
 #include "app/Validator.h"
+#include "app/Version.h"
 // The window runner needs the renderer (app/CMakeLists.txt defines BOOM_HAS_ENGINE_RENDER).
 #if defined(BOOM_HAS_ENGINE_RENDER) && __has_include("app/WindowRunner.h")
 #include "app/WindowRunner.h"
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
     switch (command->kind) {
         case Command::Kind::Help:
             std::cout << CommandLine::Usage();
+            return 0;
+        case Command::Kind::Version:
+            std::cout << Version::Line() << "\n";
             return 0;
         case Command::Kind::Validate:
             return Validator::Run(command->validatePaths, GameScenes::DefaultContentRoot(), std::cout,

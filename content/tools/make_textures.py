@@ -13,7 +13,7 @@ import zlib
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "textures")
 
 
-def write_png(name, w, h, pixel):
+def write_png(name, w, h, pixel, out=OUT):
     """pixel(x, y) -> (r, g, b, a) in 0..1; y = 0 is the first row of the file."""
     rows = bytearray()
     for y in range(h):
@@ -26,7 +26,7 @@ def write_png(name, w, h, pixel):
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
     png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
-    with open(os.path.join(OUT, name), "wb") as f:
+    with open(os.path.join(out, name), "wb") as f:
         f.write(png)
 
 
@@ -175,3 +175,5 @@ if __name__ == "__main__":
     write_png("spark.png", 32, 32, softdot)
     write_png("confetti.png", 8, 8, square)
     write_png("checker.png", 16, 16, checker)
+    import icon  # the desktop icon (packaging/icons), drawn with the same tools
+    icon.write_all()

@@ -72,6 +72,17 @@ TEST(CommandLineTest, HeadlessOptionsAreReadWithTheirValues) {
     EXPECT_EQ(Parse({}, error)->kind, Command::Kind::Window);
 }
 
+TEST(CommandLineTest, HelpAndVersionAreCommandsOfTheirOwn) {
+    const std::pair<const char*, Command::Kind> cases[] = {
+        {"--help", Command::Kind::Help}, {"-h", Command::Kind::Help}, {"--version", Command::Kind::Version}};
+    for (const auto& [arg, kind] : cases) {
+        std::string error;
+        const auto c = Parse({arg}, error);
+        ASSERT_TRUE(c) << arg << ": " << error;
+        EXPECT_EQ(c->kind, kind) << arg;
+    }
+}
+
 TEST(CommandLineTest, UnknownOptionsAndBadValuesAreRefusedWithTheReason) {
     const BadCase cases[] = {
         {{"--frames", "10"}, "unknown command or option '--frames'"},
@@ -99,6 +110,7 @@ TEST(CommandLineTest, UnknownOptionsAndBadValuesAreRefusedWithTheReason) {
         {{"--headless", "--autoplay", "--replay", "r.json"}, "give --autoplay or --replay"},
         {{"--headless", "--frames", "5", "--autoplay", "--autoplay"}, "--autoplay is given twice"},
         {{"validate", "--all"}, "validate: unknown option '--all'"},
+        {{"--version", "--headless"}, "'--version' takes no arguments"},
     };
     for (const BadCase& c : cases) {
         std::string error;
