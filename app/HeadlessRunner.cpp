@@ -17,6 +17,7 @@
 #include "engine/content/Trace.h"
 #include "engine/content/TraceLogSink.h"
 #include "engine/content/TraceWriter.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/input/Input.h"
@@ -138,6 +139,10 @@ int HeadlessRunner::Run(const HeadlessOptions& given, const fs::path& contentRoo
         input.AddSource(std::make_shared<AutoplayBot>());
     }
     Haptics& haptics = engine.AddSystem(std::make_unique<Haptics>());
+    // The calendar clock moves with the frames, so that a replay sees the moments of its recording.
+    Clock& clock = engine.AddSystem(std::make_unique<Clock>());
+    const UtcTime clockStart = replaying ? UtcFromTicksSinceYearOne(replay.clockStart) : Clock::SystemNow();
+    clock.FollowEngineTime(clockStart);
     PlayerPrefs& prefs = engine.AddSystem(std::make_unique<PlayerPrefs>(dataDir));
     AddGameSystems(engine, dataDir);
     ReplayFile record;
@@ -148,6 +153,7 @@ int HeadlessRunner::Run(const HeadlessOptions& given, const fs::path& contentRoo
         record.seed = o.seed;
         record.dt = o.dt;
         record.sceneFile = o.sceneFile;
+        record.clockStart = TicksSinceYearOne(clockStart);
         for (const auto& [key, value] : prefs.Values())
             record.prefs.emplace_back(key, value);
         record.frames.reserve(frameCount);

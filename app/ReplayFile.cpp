@@ -47,7 +47,8 @@ ordered_json Body(const ReplayFile& r) {
     }
     return {
         {"format", kFormat},    {"version", ReplayFile::kVersion}, {"seed", r.seed},           {"dt", r.dt},
-        {"scene", r.sceneFile}, {"prefs", std::move(prefs)},       {"input", std::move(input)}};
+        {"scene", r.sceneFile}, {"clockStart", r.clockStart},     {"prefs", std::move(prefs)},
+        {"input", std::move(input)}};
 }
 
 std::string Dump(const ordered_json& j) {
@@ -147,6 +148,11 @@ bool ReplayFile::Parse(const std::string& text, const std::string& file, std::st
     if (!doc["scene"].is_string())
         return fail("/scene: expected a string");
     r.sceneFile = doc["scene"].get<std::string>();
+    if (doc.contains("clockStart")) {
+        if (!doc["clockStart"].is_number_integer() || doc["clockStart"].get<int64_t>() < 0)
+            return fail("/clockStart: expected UTC ticks since 0001-01-01");
+        r.clockStart = doc["clockStart"].get<int64_t>();
+    }
     const auto& prefs = doc["prefs"];
     if (!prefs.is_array())
         return fail("/prefs: expected a list");

@@ -1,6 +1,7 @@
 #pragma once
 // A recorded run: what it needs to run again exactly. JSON:
 //   {"format": "boomblade-replay", "version": 1, "seed": 1, "dt": 0.016666668, "scene": "",
+//    "clockStart": 639337032000000000,
 //    "prefs": [{"key": "LevelTemporary", "int": 3}, ...],
 //    "input": [[h, v], [h, v, "PressedButton", ...], ...],          one entry per frame
 //    "checksum": "<16 hex digits>"}
@@ -25,6 +26,10 @@ struct ReplayFile {
     uint64_t seed = 1;
     double dt = 1.0 / 60.0;
     std::string sceneFile;  // --scene of the recording, "" for the scene list's game scene
+    // The calendar clock when the run began (UTC ticks of 100 ns since 0001-01-01); the run's clock
+    // moves on with its frames. Replays recorded without one start at 2026-01-01 00:00 UTC.
+    int64_t clockStart = kDefaultClockStart;
+    static constexpr int64_t kDefaultClockStart = 639'028'224'000'000'000;
     std::vector<std::pair<std::string, PrefValue>> prefs;  // stored preferences when the run began
     std::vector<ReplayFrame> frames;
 

@@ -10,6 +10,7 @@
 #include "flow/LevelManager.h"
 #include "flow/MainMenuScript.h"
 #include "flow/TutorialLevel.h"
+#include "flow/VarnelChecker.h"
 
 void RegisterFlowTypes() {
     // The bus delivers before every other per-frame step.
@@ -22,6 +23,7 @@ void RegisterFlowTypes() {
     ComponentRegistry::Global().Register<FinishLine>("FinishLine");
     ComponentRegistry::Global().Register<FinishLineDirecter>("FinishLineDirecter");
     ComponentRegistry::Global().Register<MainMenuScript>("MainMenuScript");
+    ComponentRegistry::Global().Register<VarnelChecker>("VarnelChecker");
     // The result screen's continue and retry buttons.
     ButtonActions::Register<GameManager>("GoToNextLevel", &GameManager::GoToNextLevel);
 }

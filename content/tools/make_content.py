@@ -11,6 +11,7 @@ import copy
 import json
 import os
 
+import analytics
 from game_constants import LAYERS, pool_tag, state
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -882,6 +883,7 @@ def scene():
         canvas(),
         game_manager(),
         main_menu_script(),
+        analytics.session_checker(obj),
     ]
     return {"objects": objects}
 

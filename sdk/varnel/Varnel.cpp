@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -19,7 +20,7 @@ const char* VarnelProgressionStatusName(VarnelProgressionStatus status) {
     return "?";
 }
 
-Varnel::Varnel(std::string dataDir) {
+Varnel::Varnel(std::string dataDir) : createdAt(Clock::UtcNow()) {
     if (!dataDir.empty())
         reportFile = (std::filesystem::path(dataDir) / "varnel-reports.jsonl").string();
 }
@@ -57,6 +58,7 @@ void Varnel::Initialize() {
     if (initialized)
         return;
     initialized = true;
+    initializedAt = Clock::UtcNow();
     // Handlers may remove themselves (or others) while being told.
     auto pending = std::move(handlers);
     handlers.clear();

@@ -6,10 +6,12 @@
 // <data dir>/varnel-reports.jsonl when a data directory is given, and becomes initialised after
 // start-up: in the after-update step of frame `framesUntilReady` (1: the first frame).
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/core/UtcTime.h"
 
 enum class VarnelProgressionStatus { Start = 1, Complete = 2, Fail = 3 };
 
@@ -41,6 +43,9 @@ public:
     // Makes the SDK ready now and notifies the handlers.
     void Initialize();
     int framesUntilReady = 1;
+    // When this application session began for analytics: the moment the SDK became initialised,
+    // or its creation (start-up) while it is not.
+    UtcTime SessionStartedAt() const { return initializedAt.value_or(createdAt); }
 
     const std::vector<VarnelReport>& Reports() const { return reports; }
     void AddReportListener(std::function<void(const VarnelReport&)> listener) {
@@ -53,6 +58,8 @@ public:
 private:
     std::string reportFile;
     bool initialized = false;
+    UtcTime createdAt;
+    std::optional<UtcTime> initializedAt;
     int framesSeen = 0;
     std::vector<std::pair<const void*, std::function<void()>>> handlers;
     std::vector<VarnelReport> reports;

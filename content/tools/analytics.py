@@ -1,0 +1,5 @@
+"""The game scene's session checker, which reports launches and sessions to the analytics SDK."""
+
+
+def session_checker(obj):
+    return obj("VarnelChecker", [{"type": "VarnelChecker"}])
