@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 namespace {
+constexpr const char* kInterpolationNames[] = {"linear", "smooth", "step"};
 glm::vec4 Interpolate(const AnimationCurve& curve, const glm::vec4& a, const glm::vec4& b, float t) {
     if (curve.interpolation == CurveInterpolation::Step || curve.property == AnimProperty::Active)
         return a;
@@ -35,4 +36,8 @@ glm::vec4 AnimationCurve::Sample(float time) const {
     const float span = b.time - a.time;
     const float t = span > 0.0f ? (time - a.time) / span : 1.0f;
     return Interpolate(*this, a.value, b.value, t);
+}
+
+std::span<const char* const> EnumNames(CurveInterpolation) {
+    return kInterpolationNames;
 }

@@ -13,6 +13,7 @@
 //                     registered type on the node ("Image.fillAmount")
 // Values between keys are interpolated (linear, smooth = ease in and out, or step); before the first
 // key the first value holds, after the last key the last value.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 
 enum class AnimProperty { Position, Rotation, Scale, Active, Color, Alpha, Field };
 enum class CurveInterpolation { Linear, Smooth, Step };
+std::span<const char* const> EnumNames(CurveInterpolation);  // "linear", "smooth", "step"
 
 struct AnimationKey {
     float time = 0.0f;      // seconds from the clip's start

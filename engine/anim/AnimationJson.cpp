@@ -1,87 +1,30 @@
 #include "engine/anim/AnimationJson.h"
 
+#include <algorithm>
+
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/content/AssetLoaders.h"
-#include "engine/math/MathUtil.h"
+#include "engine/anim/AnimationFileForms.h"
+#include "engine/content/AssetFile.h"
+#include "engine/content/ContentError.h"
 
 using nlohmann::json;
 
 namespace {
 
-// Collects errors for one file; every check names the JSON pointer it looked at.
-class Reader {
-public:
-    explicit Reader(AssetLoadContext& c) : context(c) {}
-    bool ok = true;
-
-    void Fail(const std::string& pointer, const std::string& what) {
-        context.Error(pointer, what);
-        ok = false;
-    }
-    bool IsObject(const json& j, const std::string& pointer) {
-        if (j.is_object())
-            return true;
-        Fail(pointer, "expected an object");
-        return false;
-    }
-    void KnownKeys(const json& j, const std::string& pointer, std::initializer_list<const char*> keys) {
-        for (const auto& [key, value] : j.items()) {
-            bool known = false;
-            for (const char* k : keys)
-                known = known || key == k;
-            if (!known)
-                Fail(pointer + "/" + key, "unknown key");
-        }
-    }
-    std::string String(const json& j, const char* key, const std::string& pointer, bool required,
-                       std::string fallback = {}) {
-        if (!j.contains(key)) {
-            if (required)
-                Fail(pointer, std::string("missing \"") + key + "\" (a string)");
-            return fallback;
-        }
-        if (!j[key].is_string()) {
-            Fail(pointer + "/" + key, "expected a string");
-            return fallback;
-        }
-        return j[key].get<std::string>();
-    }
-    float Number(const json& j, const char* key, const std::string& pointer, float fallback) {
-        if (!j.contains(key))
-            return fallback;
-        if (!j[key].is_number()) {
-            Fail(pointer + "/" + key, "expected a number");
-            return fallback;
-        }
-        return j[key].get<float>();
-    }
-    bool Bool(const json& j, const char* key, const std::string& pointer, bool fallback) {
-        if (!j.contains(key))
-            return fallback;
-        if (!j[key].is_boolean()) {
-            Fail(pointer + "/" + key, "expected true or false");
-            return fallback;
-        }
-        return j[key].get<bool>();
-    }
-    const json* Array(const json& j, const char* key, const std::string& pointer, bool required) {
-        if (!j.contains(key)) {
-            if (required)
-                Fail(pointer, std::string("missing \"") + key + "\" (an array)");
-            return nullptr;
-        }
-        if (!j[key].is_array()) {
-            Fail(pointer + "/" + key, "expected an array");
-            return nullptr;
-        }
-        return &j[key];
-    }
-
-private:
-    AssetLoadContext& context;
+// Keys AnimationJson reads itself, because their shape depends on other values.
+const std::vector<std::pair<std::string, std::string>> kReadHere = {
+    {"AnimationClip.curves", "keys"},
+    {"AnimatorController", "clips"},
+    {"AnimatorController.parameters", "default"},
 };
 
+std::string At(const std::string& pointer, size_t index) {
+    return pointer + "/" + std::to_string(index);
+}
+
+// Numbers per key value: 3 for position, rotation and scale, 4 for color; 0 for one value (alpha,
+// active) and for component fields (a number, true/false or 1 to 4 numbers).
 int ValueWidth(const AnimationCurve& c) {
     switch (c.property) {
         case AnimProperty::Position:
@@ -91,371 +34,351 @@ int ValueWidth(const AnimationCurve& c) {
         case AnimProperty::Color:
             return 4;
         default:
-            return 0;  // 1 for alpha and active; any width for fields
+            return 0;
     }
 }
 
 bool ParseProperty(const std::string& text, AnimationCurve& c) {
-    if (text == "position")
-        c.property = AnimProperty::Position;
-    else if (text == "rotation")
-        c.property = AnimProperty::Rotation;
-    else if (text == "scale")
-        c.property = AnimProperty::Scale;
-    else if (text == "active")
-        c.property = AnimProperty::Active;
-    else if (text == "color")
-        c.property = AnimProperty::Color;
-    else if (text == "alpha")
-        c.property = AnimProperty::Alpha;
-    else {
-        const size_t dot = text.find('.');
-        if (dot == std::string::npos || dot == 0 || dot + 1 == text.size())
-            return false;
-        c.property = AnimProperty::Field;
-        c.componentType = text.substr(0, dot);
-        c.field = text.substr(dot + 1);
+    static const std::pair<const char*, AnimProperty> kNames[] = {
+        {"position", AnimProperty::Position}, {"rotation", AnimProperty::Rotation},
+        {"scale", AnimProperty::Scale},       {"active", AnimProperty::Active},
+        {"color", AnimProperty::Color},       {"alpha", AnimProperty::Alpha},
+    };
+    for (const auto& [name, property] : kNames) {
+        if (text == name) {
+            c.property = property;
+            return true;
+        }
     }
+    const size_t dot = text.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == text.size())
+        return false;
+    c.property = AnimProperty::Field;
+    c.componentType = text.substr(0, dot);
+    c.field = text.substr(dot + 1);
     return true;
 }
 
-bool ParseKeyValue(const json& v, AnimationCurve& c, glm::vec4& out, Reader& r, const std::string& pointer) {
-    const int width = ValueWidth(c);
+// One key value at pointer into out; false (with the error recorded) when it does not fit the curve.
+bool ReadKeyValue(const json& v, const AnimationCurve& c, glm::vec4& out, AssetFile& file,
+                  const std::string& pointer) {
+    const int before = file.ErrorCount();
+    const bool single = c.property == AnimProperty::Alpha || c.property == AnimProperty::Active;
+    switch (ValueWidth(c)) {
+        case 3:
+            if (c.IsRotation()) {
+                glm::quat q(1, 0, 0, 0);
+                file.ReadValue(v, pointer, "AnimationClip key", q);
+                out = glm::vec4(q.x, q.y, q.z, q.w);
+            } else {
+                glm::vec3 value(0.0f);
+                file.ReadValue(v, pointer, "AnimationClip key", value);
+                out = glm::vec4(value, 0.0f);
+            }
+            return file.ErrorCount() == before;
+        case 4:
+            file.ReadValue(v, pointer, "AnimationClip key", out);
+            return file.ErrorCount() == before;
+        default:
+            break;
+    }
     if (v.is_boolean()) {
-        if (width != 0) {
-            r.Fail(pointer, "expected " + std::to_string(width) + " numbers");
-            return false;
-        }
-        out = glm::vec4(v.get<bool>() ? 1.0f : 0.0f);
+        bool b = false;
+        file.ReadValue(v, pointer, "AnimationClip key", b);
+        out = glm::vec4(b ? 1.0f : 0.0f);
         return true;
     }
-    if (v.is_number()) {
-        if (width != 0) {
-            r.Fail(pointer, "expected " + std::to_string(width) + " numbers");
-            return false;
-        }
-        out = glm::vec4(v.get<float>());
-        return true;
+    if (v.is_number() || single) {
+        float f = 0.0f;
+        file.ReadValue(v, pointer, "AnimationClip key", f);
+        out = glm::vec4(f);
+        return file.ErrorCount() == before;
     }
-    if (!v.is_array() || v.empty() || v.size() > 4) {
-        r.Fail(pointer, "expected a number, true/false or an array of 1 to 4 numbers");
+    std::vector<float> values;
+    file.ReadValue(v, pointer, "AnimationClip key", values);
+    if (file.ErrorCount() != before)
         return false;
-    }
-    if (width != 0 && int(v.size()) != width) {
-        r.Fail(pointer, "expected " + std::to_string(width) + " numbers");
-        return false;
-    }
-    if (width == 0 && (c.property == AnimProperty::Alpha || c.property == AnimProperty::Active)) {
-        r.Fail(pointer, "expected one value");
+    if (values.empty() || values.size() > 4) {
+        file.Error(pointer, "expected a number, true or false, or an array of 1 to 4 numbers");
         return false;
     }
     out = glm::vec4(0.0f);
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number()) {
-            r.Fail(pointer + "/" + std::to_string(i), "expected a number");
-            return false;
-        }
-        out[int(i)] = v[i].get<float>();
-    }
-    if (c.property == AnimProperty::Rotation) {
-        const glm::quat q = Math::EulerToQuat(glm::vec3(out));
-        out = glm::vec4(q.x, q.y, q.z, q.w);
-    }
+    for (size_t i = 0; i < values.size(); ++i)
+        out[static_cast<int>(i)] = values[i];
     return true;
 }
 
-std::string Escape(const std::string& key) {
-    std::string out;
-    for (char ch : key) {
-        if (ch == '~')
-            out += "~0";
-        else if (ch == '/')
-            out += "~1";
-        else
-            out += ch;
+void ReadKeys(const json& keys, const std::string& pointer, float length, AnimationCurve& curve, AssetFile& file) {
+    if (!keys.is_array()) {
+        file.Error(pointer, "expected a list (JSON array) of keys [time, value]");
+        return;
     }
-    return out;
+    if (keys.empty())
+        file.Error(pointer, "needs at least one key");
+    for (size_t k = 0; k < keys.size(); ++k) {
+        const std::string kp = At(pointer, k);
+        const json& kj = keys[k];
+        if (!kj.is_array() || kj.size() != 2) {
+            file.Error(kp, "expected a key [time, value]");
+            continue;
+        }
+        AnimationKey key;
+        const int before = file.ErrorCount();
+        file.ReadValue(kj[0], kp + "/0", "AnimationClip key", key.time);
+        if (file.ErrorCount() != before)
+            continue;
+        if (key.time < 0.0f || key.time > length + 1e-4f)
+            file.Error(kp + "/0", "key time outside the clip's length");
+        if (!curve.keys.empty() && key.time <= curve.keys.back().time)
+            file.Error(kp + "/0", "key times must increase");
+        if (ReadKeyValue(kj[1], curve, key.value, file, kp + "/1"))
+            curve.keys.push_back(key);
+    }
+}
+
+void BuildParameters(const ControllerForm& form, const json& j, AnimatorController& controller, AssetFile& file) {
+    for (size_t i = 0; i < form.parameters.size(); ++i) {
+        const std::string pp = At("/parameters", i);
+        const json& pj = j["parameters"][i];
+        FieldReader::Require(pj, pp, {"name", "type"}, file.Hooks());
+        AnimatorParameter p;
+        p.name = form.parameters[i].name;
+        const std::string& type = form.parameters[i].type;
+        const auto d = pj.find("default");
+        if (type == "bool") {
+            p.type = AnimatorParameterType::Bool;
+            bool value = false;
+            if (d != pj.end())
+                file.ReadValue(*d, pp + "/default", "AnimatorParameter", value);
+            p.defaultValue = value ? 1.0f : 0.0f;
+        } else if (type == "float") {
+            p.type = AnimatorParameterType::Float;
+            if (d != pj.end())
+                file.ReadValue(*d, pp + "/default", "AnimatorParameter", p.defaultValue);
+        } else if (pj.contains("type")) {
+            file.Error(pp + "/type", "expected one of: bool, float");
+        }
+        if (controller.FindParameter(p.name) >= 0)
+            file.Error(pp + "/name", "duplicate parameter \"" + p.name + "\"");
+        controller.parameters.push_back(std::move(p));
+    }
+}
+
+using NamedClips = std::vector<std::pair<std::string, std::shared_ptr<AnimationClip>>>;
+
+// Clips by name: inline objects, or paths of *.anim.json files (shared between controllers).
+NamedClips ReadClips(const json& j, AssetFile& file) {
+    NamedClips clips;
+    const auto list = j.find("clips");
+    if (list == j.end())
+        return clips;
+    if (!list->is_object()) {
+        file.Error("/clips", "expected an object of clip name to clip or clip file path");
+        return clips;
+    }
+    for (const auto& [name, value] : list->items()) {
+        const std::string cp = "/clips/" + JsonPointerToken(name);
+        std::shared_ptr<AnimationClip> clip;
+        if (value.is_string()) {
+            std::shared_ptr<AnimationClip> typed;
+            file.ReadValue(value, cp, "AnimatorController.clips", typed);
+            clip = typed;
+        } else if (value.is_object()) {
+            clip = AnimationJson::ParseClip(value, cp, name, file);
+        } else {
+            file.Error(cp, "expected a clip file path (a string) or an inline clip (an object)");
+        }
+        clips.emplace_back(name, clip);
+    }
+    return clips;
+}
+
+void BuildStates(const LayerForm& form, const json& lj, const std::string& lp, const NamedClips& clips,
+                 const AnimatorController& controller, AnimatorLayer& layer, AssetFile& file) {
+    for (size_t si = 0; si < form.states.size(); ++si) {
+        const StateForm& s = form.states[si];
+        const std::string sp = lp + "/states/" + std::to_string(si);
+        FieldReader::Require(lj["states"][si], sp, {"name"}, file.Hooks());
+        AnimatorState state;
+        state.name = s.name;
+        if (layer.FindState(state.name) >= 0)
+            file.Error(sp + "/name", "duplicate state \"" + state.name + "\"");
+        if (!s.clip.empty()) {
+            const auto it = std::find_if(clips.begin(), clips.end(), [&](const auto& c) { return c.first == s.clip; });
+            if (it == clips.end())
+                file.Error(sp + "/clip", "no clip \"" + s.clip + "\" in \"clips\"");
+            else
+                state.clip = it->second;
+        }
+        state.speed = s.speed;
+        if (!s.speedParameter.empty()) {
+            state.speedParameter = controller.FindParameter(s.speedParameter);
+            if (state.speedParameter < 0 ||
+                controller.parameters[state.speedParameter].type != AnimatorParameterType::Float) {
+                file.Error(sp + "/speedParameter", "no float parameter \"" + s.speedParameter + "\"");
+                state.speedParameter = -1;
+            }
+        }
+        layer.states.push_back(std::move(state));
+    }
+}
+
+bool BuildCondition(const ConditionForm& c, const json& cj, const std::string& cp,
+                    const AnimatorController& controller, AnimatorCondition& out, AssetFile& file) {
+    FieldReader::Require(cj, cp, {"parameter"}, file.Hooks());
+    out.parameter = controller.FindParameter(c.parameter);
+    if (out.parameter < 0) {
+        if (cj.contains("parameter"))
+            file.Error(cp + "/parameter", "no parameter \"" + c.parameter + "\"");
+        return false;
+    }
+    const bool isBool = controller.parameters[out.parameter].type == AnimatorParameterType::Bool;
+    const int tests = int(cj.contains("is")) + int(cj.contains("greater")) + int(cj.contains("less"));
+    if (tests != 1) {
+        file.Error(cp, "expected exactly one of \"is\", \"greater\", \"less\"");
+        return false;
+    }
+    if (cj.contains("is")) {
+        if (!isBool)
+            file.Error(cp + "/is", "\"is\" tests a bool parameter; use greater/less");
+        out.mode = c.is ? AnimatorCondition::Mode::IsTrue : AnimatorCondition::Mode::IsFalse;
+        return true;
+    }
+    if (isBool)
+        file.Error(cp, "a bool parameter is tested with \"is\"");
+    const bool greater = cj.contains("greater");
+    out.mode = greater ? AnimatorCondition::Mode::Greater : AnimatorCondition::Mode::Less;
+    out.threshold = greater ? c.greater : c.less;
+    return true;
+}
+
+void BuildTransitions(const LayerForm& form, const json& lj, const std::string& lp,
+                      const AnimatorController& controller, AnimatorLayer& layer, AssetFile& file) {
+    for (size_t ti = 0; ti < form.transitions.size(); ++ti) {
+        const TransitionForm& tf = form.transitions[ti];
+        const std::string tp = lp + "/transitions/" + std::to_string(ti);
+        const json& tj = lj["transitions"][ti];
+        FieldReader::Require(tj, tp, {"from", "to"}, file.Hooks());
+        AnimatorTransition t;
+        t.from = tf.from == "Any" ? -1 : layer.FindState(tf.from);
+        if (tf.from != "Any" && t.from < 0 && tj.contains("from"))
+            file.Error(tp + "/from", "no state \"" + tf.from + "\" on this layer");
+        t.to = layer.FindState(tf.to);
+        if (t.to < 0 && tj.contains("to"))
+            file.Error(tp + "/to", "no state \"" + tf.to + "\" on this layer");
+        t.duration = tf.duration;
+        if (t.duration < 0.0f)
+            file.Error(tp + "/duration", "must not be negative");
+        t.offset = tf.offset;
+        t.exitTime = tf.exitTime;
+        t.canTransitionToSelf = tf.canTransitionToSelf;
+        for (size_t ci = 0; ci < tf.conditions.size(); ++ci) {
+            AnimatorCondition c;
+            if (BuildCondition(tf.conditions[ci], tj["conditions"][ci], tp + "/conditions/" + std::to_string(ci),
+                               controller, c, file))
+                t.conditions.push_back(c);
+        }
+        if (tf.conditions.empty() && t.exitTime < 0.0f)
+            file.Error(tp, "a transition needs conditions or an \"exitTime\"");
+        layer.transitions.push_back(std::move(t));
+    }
+}
+
+AnimatorLayer BuildLayer(const LayerForm& form, const json& lj, const std::string& lp, size_t index,
+                         const NamedClips& clips, const AnimatorController& controller, AssetFile& file) {
+    AnimatorLayer layer;
+    layer.name = form.name.empty() ? "Layer " + std::to_string(index) : form.name;
+    layer.weight = form.weight;
+    if (layer.weight < 0.0f || layer.weight > 1.0f)
+        file.Error(lp + "/weight", "expected a number 0 … 1");
+    if (form.blending != "override")
+        file.Error(lp + "/blending", "only \"override\" blending is supported");
+    layer.mask = form.mask;
+    FieldReader::Require(lj, lp, {"states"}, file.Hooks());
+    if (lj.contains("states") && form.states.empty())
+        file.Error(lp + "/states", "needs at least one state");
+    BuildStates(form, lj, lp, clips, controller, layer, file);
+    if (!form.defaultState.empty()) {
+        layer.defaultState = layer.FindState(form.defaultState);
+        if (layer.defaultState < 0) {
+            file.Error(lp + "/defaultState", "no state \"" + form.defaultState + "\" on this layer");
+            layer.defaultState = 0;
+        }
+    }
+    BuildTransitions(form, lj, lp, controller, layer, file);
+    return layer;
 }
 
 }  // namespace
 
 std::shared_ptr<AnimationClip> AnimationJson::ParseClip(const json& j, const std::string& pointer,
-                                                        const std::string& fallbackName,
-                                                        AssetLoadContext& context) {
-    Reader r(context);
-    if (!r.IsObject(j, pointer))
+                                                        const std::string& fallbackName, AssetFile& file) {
+    const int before = file.ErrorCount();
+    file.Hooks().readByCaller = kReadHere;
+    ClipForm form;
+    form.name = fallbackName;
+    file.Read(j, pointer, "AnimationClip", form);
+    if (!j.is_object())
         return nullptr;
-    r.KnownKeys(j, pointer, {"name", "length", "loop", "speed", "curves"});
+    FieldReader::Require(j, pointer, {"length", "curves"}, file.Hooks());
+    if (form.name.empty())
+        file.Error(pointer, "the clip needs a \"name\"");
+    if (j.contains("length") && !(form.length > 0.0f))
+        file.Error(pointer + "/length", "expected a length in seconds, greater than 0");
+    if (file.ErrorCount() != before)
+        return nullptr;
     auto clip = std::make_shared<AnimationClip>();
-    clip->name = r.String(j, "name", pointer, false, fallbackName);
-    if (clip->name.empty())
-        r.Fail(pointer, "the clip needs a \"name\"");
-    if (!j.contains("length"))
-        r.Fail(pointer, "missing \"length\" (seconds, > 0)");
-    clip->length = r.Number(j, "length", pointer, 1.0f);
-    if (j.contains("length") && !(clip->length > 0.0f))
-        r.Fail(pointer + "/length", "must be greater than 0");
-    clip->loop = r.Bool(j, "loop", pointer, false);
-    clip->speed = r.Number(j, "speed", pointer, 1.0f);
-    if (const json* curves = r.Array(j, "curves", pointer, true)) {
-        for (size_t i = 0; i < curves->size(); ++i) {
-            const std::string cp = pointer + "/curves/" + std::to_string(i);
-            const json& cj = (*curves)[i];
-            if (!r.IsObject(cj, cp))
-                continue;
-            r.KnownKeys(cj, cp, {"path", "property", "interpolation", "keys"});
-            AnimationCurve curve;
-            curve.path = r.String(cj, "path", cp, false);
-            const std::string property = r.String(cj, "property", cp, true);
-            if (cj.contains("property") && cj["property"].is_string() && !ParseProperty(property, curve)) {
-                r.Fail(cp + "/property",
+    clip->name = form.name;
+    clip->length = form.length;
+    clip->loop = form.loop;
+    clip->speed = form.speed;
+    for (size_t i = 0; i < form.curves.size(); ++i) {
+        const std::string cp = pointer + "/curves/" + std::to_string(i);
+        const json& cj = j["curves"][i];
+        FieldReader::Require(cj, cp, {"property", "keys"}, file.Hooks());
+        AnimationCurve curve;
+        curve.path = form.curves[i].path;
+        curve.interpolation = form.curves[i].interpolation;
+        const std::string& property = form.curves[i].property;
+        if (cj.contains("property") && !ParseProperty(property, curve)) {
+            file.Error(cp + "/property",
                        "expected position, rotation, scale, active, color, alpha or Component.field, got \"" +
                            property + "\"");
-                continue;
-            }
-            const std::string interp = r.String(cj, "interpolation", cp, false, "linear");
-            if (interp == "linear")
-                curve.interpolation = CurveInterpolation::Linear;
-            else if (interp == "smooth")
-                curve.interpolation = CurveInterpolation::Smooth;
-            else if (interp == "step")
-                curve.interpolation = CurveInterpolation::Step;
-            else
-                r.Fail(cp + "/interpolation", "expected linear, smooth or step");
-            const json* keys = r.Array(cj, "keys", cp, true);
-            if (!keys)
-                continue;
-            if (keys->empty())
-                r.Fail(cp + "/keys", "needs at least one key");
-            for (size_t k = 0; k < keys->size(); ++k) {
-                const std::string kp = cp + "/keys/" + std::to_string(k);
-                const json& kj = (*keys)[k];
-                if (!kj.is_array() || kj.size() != 2 || !kj[0].is_number()) {
-                    r.Fail(kp, "expected [time, value]");
-                    continue;
-                }
-                AnimationKey key;
-                key.time = kj[0].get<float>();
-                if (key.time < 0.0f || key.time > clip->length + 1e-4f) {
-                    r.Fail(kp + "/0", "key time outside the clip's length");
-                }
-                if (!curve.keys.empty() && key.time <= curve.keys.back().time) {
-                    r.Fail(kp + "/0", "key times must increase");
-                }
-                if (!ParseKeyValue(kj[1], curve, key.value, r, kp + "/1"))
-                    continue;
-                curve.keys.push_back(key);
-            }
-            clip->curves.push_back(std::move(curve));
+            continue;
         }
+        if (const auto keys = cj.find("keys"); keys != cj.end())
+            ReadKeys(*keys, cp + "/keys", clip->length, curve, file);
+        clip->curves.push_back(std::move(curve));
     }
-    return r.ok ? clip : nullptr;
+    return file.ErrorCount() == before ? clip : nullptr;
+}
+
+std::shared_ptr<AnimatorController> AnimationJson::ParseController(const json& j, AssetFile& file) {
+    const int before = file.ErrorCount();
+    file.Hooks().readByCaller = kReadHere;
+    ControllerForm form;
+    file.Read(j, "", "AnimatorController", form);
+    if (!j.is_object())
+        return nullptr;
+    FieldReader::Require(j, "", {"layers"}, file.Hooks());
+    if (j.contains("layers") && form.layers.empty())
+        file.Error("/layers", "needs at least one layer");
+    if (file.ErrorCount() != before)
+        return nullptr;
+    auto controller = std::make_shared<AnimatorController>();
+    controller->writeDefaults = form.writeDefaults;
+    BuildParameters(form, j, *controller, file);
+    const NamedClips clips = ReadClips(j, file);
+    for (size_t li = 0; li < form.layers.size(); ++li) {
+        controller->layers.push_back(
+            BuildLayer(form.layers[li], j["layers"][li], At("/layers", li), li, clips, *controller, file));
+    }
+    return file.ErrorCount() == before ? controller : nullptr;
 }
 
 std::shared_ptr<AnimatorController> AnimationJson::ParseController(const json& j, AssetLoadContext& context) {
-    Reader r(context);
-    if (!r.IsObject(j, ""))
-        return nullptr;
-    r.KnownKeys(j, "", {"parameters", "clips", "layers", "writeDefaults"});
-    auto controller = std::make_shared<AnimatorController>();
-    controller->writeDefaults = r.Bool(j, "writeDefaults", "", true);
-
-    if (const json* params = r.Array(j, "parameters", "", false)) {
-        for (size_t i = 0; i < params->size(); ++i) {
-            const std::string pp = "/parameters/" + std::to_string(i);
-            const json& pj = (*params)[i];
-            if (!r.IsObject(pj, pp))
-                continue;
-            r.KnownKeys(pj, pp, {"name", "type", "default"});
-            AnimatorParameter p;
-            p.name = r.String(pj, "name", pp, true);
-            const std::string type = r.String(pj, "type", pp, true);
-            if (type == "bool") {
-                p.type = AnimatorParameterType::Bool;
-                p.defaultValue = r.Bool(pj, "default", pp, false) ? 1.0f : 0.0f;
-            } else if (type == "float") {
-                p.type = AnimatorParameterType::Float;
-                p.defaultValue = r.Number(pj, "default", pp, 0.0f);
-            } else if (pj.contains("type")) {
-                r.Fail(pp + "/type", "expected \"bool\" or \"float\"");
-            }
-            if (controller->FindParameter(p.name) >= 0)
-                r.Fail(pp + "/name", "duplicate parameter \"" + p.name + "\"");
-            controller->parameters.push_back(std::move(p));
-        }
-    }
-
-    // Clips by name: inline objects, or paths of *.anim.json files (shared between controllers).
-    std::vector<std::pair<std::string, std::shared_ptr<AnimationClip>>> clips;
-    if (j.contains("clips")) {
-        if (!j["clips"].is_object()) {
-            r.Fail("/clips", "expected an object of clip name to clip or file path");
-        } else {
-            for (const auto& [name, value] : j["clips"].items()) {
-                const std::string cp = "/clips/" + Escape(name);
-                std::shared_ptr<AnimationClip> clip;
-                if (value.is_string()) {
-                    clip = std::dynamic_pointer_cast<AnimationClip>(
-                        context.LoadAsset(typeid(AnimationClip), value.get<std::string>(), cp));
-                    if (!clip)
-                        r.ok = false;  // the context recorded why
-                } else {
-                    clip = ParseClip(value, cp, name, context);
-                    if (!clip)
-                        r.ok = false;
-                }
-                clips.emplace_back(name, clip);
-            }
-        }
-    }
-    auto findClip = [&](const std::string& name) -> const std::shared_ptr<AnimationClip>* {
-        for (const auto& [n, c] : clips) {
-            if (n == name)
-                return &c;
-        }
-        return nullptr;
-    };
-
-    const json* layers = r.Array(j, "layers", "", true);
-    if (layers && layers->empty())
-        r.Fail("/layers", "needs at least one layer");
-    for (size_t li = 0; layers && li < layers->size(); ++li) {
-        const std::string lp = "/layers/" + std::to_string(li);
-        const json& lj = (*layers)[li];
-        if (!r.IsObject(lj, lp))
-            continue;
-        r.KnownKeys(lj, lp, {"name", "weight", "mask", "blending", "defaultState", "states", "transitions"});
-        AnimatorLayer layer;
-        layer.name = r.String(lj, "name", lp, false, "Layer " + std::to_string(li));
-        layer.weight = r.Number(lj, "weight", lp, 1.0f);
-        if (layer.weight < 0.0f || layer.weight > 1.0f)
-            r.Fail(lp + "/weight", "expected 0 … 1");
-        const std::string blending = r.String(lj, "blending", lp, false, "override");
-        if (blending != "override")
-            r.Fail(lp + "/blending", "only \"override\" blending is supported");
-        if (const json* mask = r.Array(lj, "mask", lp, false)) {
-            for (size_t m = 0; m < mask->size(); ++m) {
-                if (!(*mask)[m].is_string()) {
-                    r.Fail(lp + "/mask/" + std::to_string(m), "expected a node path");
-                    continue;
-                }
-                layer.mask.push_back((*mask)[m].get<std::string>());
-            }
-        }
-        if (const json* states = r.Array(lj, "states", lp, true)) {
-            for (size_t si = 0; si < states->size(); ++si) {
-                const std::string sp = lp + "/states/" + std::to_string(si);
-                const json& sj = (*states)[si];
-                if (!r.IsObject(sj, sp))
-                    continue;
-                r.KnownKeys(sj, sp, {"name", "clip", "speed", "speedParameter"});
-                AnimatorState state;
-                state.name = r.String(sj, "name", sp, true);
-                if (layer.FindState(state.name) >= 0)
-                    r.Fail(sp + "/name", "duplicate state \"" + state.name + "\"");
-                const std::string clipName = r.String(sj, "clip", sp, false);
-                if (!clipName.empty()) {
-                    const auto* clip = findClip(clipName);
-                    if (!clip)
-                        r.Fail(sp + "/clip", "no clip \"" + clipName + "\" in \"clips\"");
-                    else
-                        state.clip = *clip;
-                }
-                state.speed = r.Number(sj, "speed", sp, 1.0f);
-                const std::string sparam = r.String(sj, "speedParameter", sp, false);
-                if (!sparam.empty()) {
-                    state.speedParameter = controller->FindParameter(sparam);
-                    if (state.speedParameter < 0 ||
-                        controller->parameters[state.speedParameter].type != AnimatorParameterType::Float) {
-                        r.Fail(sp + "/speedParameter", "no float parameter \"" + sparam + "\"");
-                        state.speedParameter = -1;
-                    }
-                }
-                layer.states.push_back(std::move(state));
-            }
-            if (states->empty())
-                r.Fail(lp + "/states", "needs at least one state");
-        }
-        const std::string defaultState = r.String(lj, "defaultState", lp, false);
-        if (!defaultState.empty()) {
-            layer.defaultState = layer.FindState(defaultState);
-            if (layer.defaultState < 0) {
-                r.Fail(lp + "/defaultState", "no state \"" + defaultState + "\" on this layer");
-                layer.defaultState = 0;
-            }
-        }
-        if (const json* transitions = r.Array(lj, "transitions", lp, false)) {
-            for (size_t ti = 0; ti < transitions->size(); ++ti) {
-                const std::string tp = lp + "/transitions/" + std::to_string(ti);
-                const json& tj = (*transitions)[ti];
-                if (!r.IsObject(tj, tp))
-                    continue;
-                r.KnownKeys(
-                    tj, tp,
-                    {"from", "to", "duration", "offset", "exitTime", "canTransitionToSelf", "conditions"});
-                AnimatorTransition t;
-                const std::string from = r.String(tj, "from", tp, true);
-                const std::string to = r.String(tj, "to", tp, true);
-                t.from = from == "Any" ? -1 : layer.FindState(from);
-                if (from != "Any" && t.from < 0 && tj.contains("from"))
-                    r.Fail(tp + "/from", "no state \"" + from + "\" on this layer");
-                t.to = layer.FindState(to);
-                if (t.to < 0 && tj.contains("to"))
-                    r.Fail(tp + "/to", "no state \"" + to + "\" on this layer");
-                t.duration = r.Number(tj, "duration", tp, 0.1f);
-                if (t.duration < 0.0f)
-                    r.Fail(tp + "/duration", "must not be negative");
-                t.offset = r.Number(tj, "offset", tp, 0.0f);
-                t.exitTime = r.Number(tj, "exitTime", tp, -1.0f);
-                t.canTransitionToSelf = r.Bool(tj, "canTransitionToSelf", tp, false);
-                if (const json* conds = r.Array(tj, "conditions", tp, false)) {
-                    for (size_t ci = 0; ci < conds->size(); ++ci) {
-                        const std::string cp = tp + "/conditions/" + std::to_string(ci);
-                        const json& cj = (*conds)[ci];
-                        if (!r.IsObject(cj, cp))
-                            continue;
-                        r.KnownKeys(cj, cp, {"parameter", "is", "greater", "less"});
-                        AnimatorCondition c;
-                        const std::string pname = r.String(cj, "parameter", cp, true);
-                        c.parameter = controller->FindParameter(pname);
-                        if (c.parameter < 0) {
-                            if (cj.contains("parameter"))
-                                r.Fail(cp + "/parameter", "no parameter \"" + pname + "\"");
-                            continue;
-                        }
-                        const bool isBool =
-                            controller->parameters[c.parameter].type == AnimatorParameterType::Bool;
-                        const int tests =
-                            int(cj.contains("is")) + int(cj.contains("greater")) + int(cj.contains("less"));
-                        if (tests != 1) {
-                            r.Fail(cp, "expected exactly one of \"is\", \"greater\", \"less\"");
-                            continue;
-                        }
-                        if (cj.contains("is")) {
-                            if (!isBool)
-                                r.Fail(cp + "/is", "\"is\" tests a bool parameter; use greater/less");
-                            c.mode = r.Bool(cj, "is", cp, true) ? AnimatorCondition::Mode::IsTrue
-                                                                : AnimatorCondition::Mode::IsFalse;
-                        } else {
-                            if (isBool)
-                                r.Fail(cp, "a bool parameter is tested with \"is\"");
-                            const bool greater = cj.contains("greater");
-                            c.mode =
-                                greater ? AnimatorCondition::Mode::Greater : AnimatorCondition::Mode::Less;
-                            c.threshold = r.Number(cj, greater ? "greater" : "less", cp, 0.0f);
-                        }
-                        t.conditions.push_back(c);
-                    }
-                }
-                if (t.conditions.empty() && t.exitTime < 0.0f) {
-                    r.Fail(tp, "a transition needs conditions or an \"exitTime\"");
-                }
-                layer.transitions.push_back(std::move(t));
-            }
-        }
-        controller->layers.push_back(std::move(layer));
-    }
-    return r.ok ? controller : nullptr;
+    AssetFile file(context.File(), context);
+    return ParseController(j, file);
 }
 
 std::shared_ptr<Asset> AnimationJson::LoadClip(const std::string& reference, const std::string& pointer,
@@ -465,7 +388,8 @@ std::shared_ptr<Asset> AnimationJson::LoadClip(const std::string& reference, con
         return nullptr;
     std::string stem = reference.substr(reference.find_last_of('/') + 1);
     stem = stem.substr(0, stem.find('.'));
-    auto clip = ParseClip(*json, "", stem, context);
+    AssetFile file(reference, context);
+    auto clip = ParseClip(*json, "", stem, file);
     if (clip)
         clip->path = reference;
     return clip;
@@ -476,7 +400,8 @@ std::shared_ptr<Asset> AnimationJson::LoadController(const std::string& referenc
     const auto json = context.ReadJson(reference, pointer);
     if (!json)
         return nullptr;
-    auto controller = ParseController(*json, context);
+    AssetFile file(reference, context);
+    auto controller = ParseController(*json, file);
     if (controller)
         controller->path = reference;
     return controller;

@@ -1,7 +1,8 @@
 #pragma once
-// Reads animation clips (*.anim.json) and animator controllers (*.controller.json); the format is
-// described in docs/anim.md. Errors are reported through the load context as
-// "<file>: <JSON pointer>: <what>", and a file with any error yields nothing.
+// Reads animation clips (*.anim.json) and animator controllers (*.controller.json) with the content
+// field reader (their declared form is in AnimationFileForms.h; the format is described in
+// docs/anim.md). Errors name the file and the JSON pointer in it, and a file with any error yields
+// nothing.
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorController.h"
 
+class AssetFile;
 class AssetLoadContext;
 
 class AnimationJson {
@@ -17,8 +19,9 @@ public:
     // pointer: where the clip stands in its file ("" for a whole file); fallbackName names a clip
     // that has no "name" of its own.
     static std::shared_ptr<AnimationClip> ParseClip(const nlohmann::json& json, const std::string& pointer,
-                                                    const std::string& fallbackName,
-                                                    AssetLoadContext& context);
+                                                    const std::string& fallbackName, AssetFile& file);
+    static std::shared_ptr<AnimatorController> ParseController(const nlohmann::json& json, AssetFile& file);
+    // The same for a controller held in memory; errors name context.File().
     static std::shared_ptr<AnimatorController> ParseController(const nlohmann::json& json,
                                                                AssetLoadContext& context);
 

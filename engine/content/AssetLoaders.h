@@ -18,19 +18,26 @@
 class AssetLoadContext {
 public:
     virtual ~AssetLoadContext() = default;
-    // The file whose field is being resolved, for messages.
+    // The file whose field names the asset, for messages.
     virtual const std::string& File() const = 0;
-    // Records an error "<file>: <pointer>: <what>"; the load fails at the end.
+    // Records an error at the naming field, "<File()>: <pointer>: <what>"; the load fails at the end.
     virtual void Error(const std::string& pointer, const std::string& what) = 0;
+    // Records an error inside another file (the asset file being read), "<file>: <pointer>: <what>".
+    virtual void ErrorAt(const std::string& file, const std::string& pointer, const std::string& what) = 0;
     // Reads a content file by its content-relative path; nullopt (with an error recorded) when it is
     // missing or outside the content root.
     virtual std::optional<std::string> ReadText(const std::string& path, const std::string& pointer) = 0;
     virtual std::optional<nlohmann::json> ReadJson(const std::string& path, const std::string& pointer) = 0;
     // The absolute path of a content file (checked to be inside the root), for loaders such as PNG.
     virtual std::optional<std::string> ResolvePath(const std::string& path, const std::string& pointer) = 0;
-    // Another asset, e.g. a material's texture; cached like any other.
-    virtual std::shared_ptr<Asset> LoadAsset(std::type_index type, const std::string& reference,
-                                             const std::string& pointer) = 0;
+    // Another asset named at pointer in file (e.g. a material's texture); cached like any other.
+    virtual std::shared_ptr<Asset> LoadAssetFrom(const std::string& file, std::type_index type,
+                                                 const std::string& reference, const std::string& pointer) = 0;
+    // The same, named at pointer in File().
+    std::shared_ptr<Asset> LoadAsset(std::type_index type, const std::string& reference,
+                                     const std::string& pointer) {
+        return LoadAssetFrom(File(), type, reference, pointer);
+    }
 };
 
 class AssetLoaders {

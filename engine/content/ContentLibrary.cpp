@@ -44,15 +44,8 @@ std::string Quoted(const std::string& s) {
 }
 
 void CheckKeys(const json& object, std::initializer_list<const char*> allowed, const std::string& pointer,
-               const std::string& what,
-               const std::function<void(const std::string&, const std::string&)>& error) {
-    for (const auto& item : object.items()) {
-        const std::string& key = item.key();  // a named variable: clang 14 cannot capture bindings
-        const bool known =
-            std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; });
-        if (!known)
-            error(pointer + "/" + JsonPointerToken(key), "unknown key (" + what + ")");
-    }
+               const std::string& owner, FieldReader::Hooks& hooks) {
+    FieldReader::CheckKeys(object, pointer, owner, allowed, hooks);
 }
 
 }  // namespace
@@ -104,9 +97,8 @@ struct ContentLibrary::Build {
         }
         if (j.contains("instance"))
             return Instance(j, at, parent, depth);
-        CheckKeys(j, {"name", "layer", "active", "transform", "components", "children"}, at,
-                  "name, layer, active, transform, components, children, or instance for a template instance",
-                  hooks.error);
+        CheckKeys(j, {"name", "layer", "active", "transform", "components", "children", "instance"}, at,
+                  "an object", hooks);
         std::string name = "GameObject";
         if (const auto n = j.find("name"); n != j.end()) {
             if (n->is_string()) {
@@ -154,8 +146,7 @@ struct ContentLibrary::Build {
             Error(at, "expected {\"position\": [x, y, z], \"rotation\": [x, y, z], \"scale\": [x, y, z]}");
             return;
         }
-        CheckKeys(t, {"position", "rotation", "scale"}, at, "position, rotation (Euler degrees) or scale",
-                  hooks.error);
+        CheckKeys(t, {"position", "rotation", "scale"}, at, "Transform", hooks);
         const auto vec = [&](const char* key, glm::vec3& out) {
             const auto v = t.find(key);
             if (v == t.end())
@@ -224,8 +215,7 @@ struct ContentLibrary::Build {
 
     GameObject* Instance(const json& j, const std::string& at, Transform* parent, int depth) {
         CheckKeys(j, {"instance", "name", "layer", "active", "transform", "overrides", "children"}, at,
-                  "an instance has instance, name, layer, active, transform, overrides and children",
-                  hooks.error);
+                  "a template instance", hooks);
         const json& path = j["instance"];
         if (!path.is_string()) {
             Error(at + "/instance", "expected the template's content path (a string)");
@@ -266,8 +256,7 @@ struct ContentLibrary::Build {
                   "expected an override {\"path\": \"Child/Path\", \"components\": {\"Type\": {fields}}}");
             return;
         }
-        CheckKeys(o, {"path", "name", "layer", "active", "transform", "components"}, at,
-                  "path, name, layer, active, transform or components", hooks.error);
+        CheckKeys(o, {"path", "name", "layer", "active", "transform", "components"}, at, "an override", hooks);
         GameObject* target = &instance;
         if (const auto p = o.find("path"); p != o.end()) {
             if (!p->is_string()) {
@@ -468,7 +457,7 @@ bool ContentLibrary::BuildScene(const json& doc, const std::string& key, const s
             b.Error("/objects", "expected a scene {\"objects\": [...]}");
             return;
         }
-        CheckKeys(doc, {"objects"}, "", "a scene file has only \"objects\"", b.hooks.error);
+        CheckKeys(doc, {"objects"}, "", "a scene", b.hooks);
         const json& list = doc["objects"];
         for (size_t i = 0; i < list.size(); ++i)
             b.roots.push_back(b.Object(list[i], "/objects/" + std::to_string(i), nullptr, 0));
@@ -528,7 +517,7 @@ GameObject* ContentLibrary::TemplateFor(const std::string& contentPath, const st
         if (!doc->is_object() || !doc->contains("root")) {
             b.Error("/root", "expected a template {\"root\": {object}}");
         } else {
-            CheckKeys(*doc, {"root"}, "", "a template file has only \"root\"", b.hooks.error);
+            CheckKeys(*doc, {"root"}, "", "a template", b.hooks);
             b.roots.push_back(b.Object((*doc)["root"], "/root", nullptr, 0));
             b.ResolveReferences();
         }
@@ -573,6 +562,9 @@ struct ContentLibrary::AssetContext final : AssetLoadContext {
     void Error(const std::string& pointer, const std::string& what) override {
         errors.push_back({file, pointer, what});
     }
+    void ErrorAt(const std::string& other, const std::string& pointer, const std::string& what) override {
+        errors.push_back({other, pointer, what});
+    }
     std::optional<std::string> ResolvePath(const std::string& path, const std::string& pointer) override {
         std::string what;
         const auto resolved = library.root.Resolve(path, what);
@@ -601,9 +593,9 @@ struct ContentLibrary::AssetContext final : AssetLoadContext {
             return std::nullopt;
         return *doc;
     }
-    std::shared_ptr<Asset> LoadAsset(std::type_index type, const std::string& reference,
-                                     const std::string& pointer) override {
-        return library.AssetFor(type, reference, file, pointer, errors);
+    std::shared_ptr<Asset> LoadAssetFrom(const std::string& referrer, std::type_index type,
+                                         const std::string& reference, const std::string& pointer) override {
+        return library.AssetFor(type, reference, referrer, pointer, errors);
     }
 };
 
@@ -632,8 +624,12 @@ std::shared_ptr<Asset> ContentLibrary::AssetFor(std::type_index type, const std:
     } catch (const std::exception& e) {
         errors.push_back({referrer, pointer, kind + " " + Quoted(reference) + ": " + e.what()});
     }
+    const bool saidAtField = std::any_of(errors.begin() + static_cast<std::ptrdiff_t>(before), errors.end(),
+                                         [&](const ContentError& e) { return e.file == referrer; });
     if (!asset && errors.size() == before)
         errors.push_back({referrer, pointer, kind + " " + Quoted(reference) + " could not be loaded"});
+    else if (errors.size() != before && !saidAtField && !pointer.empty())
+        errors.push_back({referrer, pointer, kind + " " + Quoted(reference) + " has errors"});
     if (asset && errors.size() != before)
         asset.reset();
     if (asset && asset->path.empty())

@@ -33,7 +33,18 @@ std::string Join(const std::vector<std::string>& names) {
 FieldReader::FieldReader(Pass p, const json& object, std::string pointer, std::string owner, Hooks& h,
                          std::vector<std::string> ignoredKeys)
     : pass(p), hooks(h) {
+    std::vector<std::string> byCaller = ReadByCaller(owner);
+    ignoredKeys.insert(ignoredKeys.end(), byCaller.begin(), byCaller.end());
     frames.push_back(Frame{&object, std::move(pointer), false, std::move(owner), {}, std::move(ignoredKeys)});
+}
+
+std::vector<std::string> FieldReader::ReadByCaller(const std::string& owner) const {
+    std::vector<std::string> keys;
+    for (const auto& [o, key] : hooks.readByCaller) {
+        if (o == owner)
+            keys.push_back(key);
+    }
+    return keys;
 }
 
 const json* FieldReader::Lookup(const char* name, std::string& pointer) {
@@ -60,8 +71,46 @@ void FieldReader::ReportUnknown(const Frame& f) {
             continue;
         if (std::find(f.ignored.begin(), f.ignored.end(), key) != f.ignored.end())
             continue;
-        Error(f.pointer + "/" + JsonPointerToken(key),
-              "unknown field of " + f.owner + " (its fields: " + Join(f.declared) + ")");
+        std::vector<std::string> known = f.declared;
+        known.insert(known.end(), f.ignored.begin(), f.ignored.end());
+        Error(f.pointer + "/" + JsonPointerToken(key), UnknownKey(f.owner, known));
+    }
+}
+
+bool FieldReader::CheckObject() {
+    if (frames.back().json->is_object())
+        return true;
+    Error(frames.back().pointer, "expected an object of " + frames.back().owner + " fields");
+    return false;
+}
+
+std::string FieldReader::UnknownKey(const std::string& owner, const std::vector<std::string>& known) {
+    return "unknown key of " + owner + " (known: " + Join(known) + ")";
+}
+
+std::string FieldReader::Missing(const char* key, const char* what) {
+    return std::string("missing \"") + key + "\"" + (what && *what ? std::string(" (") + what + ")" : "");
+}
+
+void FieldReader::CheckKeys(const json& object, const std::string& pointer, const std::string& owner,
+                            std::initializer_list<const char*> known, Hooks& hooks) {
+    if (!object.is_object())
+        return;
+    std::vector<std::string> names(known.begin(), known.end());
+    for (const auto& item : object.items()) {
+        const std::string& key = item.key();
+        if (std::find(names.begin(), names.end(), key) == names.end())
+            hooks.error(pointer + "/" + JsonPointerToken(key), UnknownKey(owner, names));
+    }
+}
+
+void FieldReader::Require(const json& object, const std::string& pointer, std::initializer_list<const char*> keys,
+                          Hooks& hooks) {
+    if (!object.is_object())
+        return;
+    for (const char* key : keys) {
+        if (!object.contains(key))
+            hooks.error(pointer, Missing(key, nullptr));
     }
 }
 
@@ -92,7 +141,7 @@ void FieldReader::Visit(const char* name, int& value) {
                               : (v->get<int64_t>() >= std::numeric_limits<int>::min() &&
                                  v->get<int64_t>() <= std::numeric_limits<int>::max());
         if (!fits)
-            return Error(at, "expected a 32-bit integer, the value is out of range");
+            return Error(at, "expected an integer in the 32-bit range");
         value = static_cast<int>(v->get<int64_t>());
         return;
     }
@@ -145,7 +194,19 @@ void FieldReader::Visit(const char* name, glm::vec3& value) {
     ReadVector<3>(name, value);
 }
 void FieldReader::Visit(const char* name, glm::vec4& value) {
-    ReadVector<4>(name, value);
+    // Every 4-vector is a colour: [r, g, b] leaves alpha at 1.
+    std::string at;
+    const json* v = Lookup(name, at);
+    if (!v || pass != Pass::Values)
+        return;
+    const bool fits = v->is_array() && (v->size() == 3 || v->size() == 4) &&
+                      std::all_of(v->begin(), v->end(), [](const json& e) { return IsFiniteNumber(e); });
+    if (!fits)
+        return Error(at, "expected an array of 4 numbers [r, g, b, a] (or 3, with a = 1)");
+    glm::vec4 out(1.0f);
+    for (size_t i = 0; i < v->size(); ++i)
+        out[static_cast<int>(i)] = static_cast<float>((*v)[i].get<double>());
+    value = out;
 }
 
 void FieldReader::Visit(const char* name, glm::quat& value) {
@@ -210,11 +271,18 @@ void FieldReader::VisitRef(const char* name, RefAccess& ref) {
     if (!v)
         return;
     if (pass == Pass::Values) {
+        if (!hooks.resolveRef) {
+            if (!v->is_null())
+                Error(at, "expected null: objects can be referenced only from scenes and templates");
+            return;
+        }
         const std::string what = CheckReferenceShape(*v);
         if (!what.empty())
             Error(at, what);
         return;
     }
+    if (!hooks.resolveRef)
+        return;
     if (CheckReferenceShape(*v).empty())
         hooks.resolveRef(*v, at, ref);
 }
@@ -231,6 +299,8 @@ void FieldReader::VisitAsset(const char* name, AssetAccess& asset) {
     }
     if (!v->is_string() || v->get<std::string>().empty())
         return Error(at, "expected the reference of a " + kind + " (a string) or null");
+    if (!hooks.loadAsset)
+        return Error(at, "no " + kind + " can be loaded here");
     std::shared_ptr<Asset> loaded = hooks.loadAsset(asset.AssetType(), v->get<std::string>(), at);
     if (!loaded)
         return;  // the loader said why
@@ -272,7 +342,7 @@ void FieldReader::VisitStruct(const char* name, StructAccess& fields) {
         return;
     }
     const std::string owner = frames.back().owner + (name[0] ? std::string(".") + name : std::string());
-    frames.push_back(Frame{v, at, false, owner, {}, {}});
+    frames.push_back(Frame{v, at, false, owner, {}, ReadByCaller(owner)});
     fields.VisitFields(*this);
     if (pass == Pass::Values)
         ReportUnknown(frames.back());

@@ -1,10 +1,14 @@
 #pragma once
-// Reads content JSON into declared fields (a FieldVisitor over a component's or struct's
-// VisitFields). Two passes over the same JSON: Values sets plain values and assets and reports
-// every unknown key and wrongly typed value; References then resolves object and template
-// references once every object of the file exists. Keys absent from the JSON leave the field as
-// it is (constructor default, or the template's value for an instance override).
+// The one reader of content JSON into declared fields (a FieldVisitor over a VisitFields): scenes,
+// templates and every asset file (materials, particle presets, clips, controllers, collision meshes,
+// the scene list) go through it, so a value means the same and a mistake reads the same everywhere.
+//
+// Two passes over the same JSON: Values sets plain values and assets and reports every unknown key
+// and wrongly typed value; References then resolves object and template references once every
+// object of the file exists. Keys absent from the JSON leave the field as it is (constructor
+// default, or the template's value for an instance override).
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -19,6 +23,7 @@ public:
     enum class Pass { Values, References };
     struct Hooks {
         // Points ref at what value names ({"ref": ...} or {"template": ...}); records its own errors.
+        // Empty where references cannot stand (asset files): any reference but null is an error.
         std::function<void(const nlohmann::json& value, const std::string& pointer, RefAccess& ref)>
             resolveRef;
         // Loads an asset by reference; nullptr (with an error recorded) on failure.
@@ -26,14 +31,49 @@ public:
                                              const std::string& pointer)>
             loadAsset;
         std::function<void(const std::string& pointer, const std::string& what)> error;
+        // Keys the caller reads itself, as (owner, key): an object's own owner is its type, a list
+        // element's is "<owner>.<list field>" (e.g. {"AnimationClip.curves", "keys"}).
+        std::vector<std::pair<std::string, std::string>> readByCaller;
     };
 
-    // object: the JSON object holding the fields; pointer: its JSON pointer; owner: the component
-    // type name, for messages. Keys in ignoredKeys are not fields (e.g. "type").
+    // object: the JSON object holding the fields; pointer: its JSON pointer; owner: the type name,
+    // for messages. Keys in ignoredKeys are not fields (e.g. "type"), or are read by the caller.
     FieldReader(Pass pass, const nlohmann::json& object, std::string pointer, std::string owner, Hooks& hooks,
                 std::vector<std::string> ignoredKeys = {});
     // After VisitFields (Values pass): reports the keys that matched no declared field.
     void ReportUnknownKeys();
+
+    // A whole declared value from one JSON object in a single values pass, unknown keys included.
+    template <class T>
+    static void Read(const nlohmann::json& object, const std::string& pointer, const std::string& owner,
+                     T& target, Hooks& hooks, std::vector<std::string> ignoredKeys = {}) {
+        FieldReader reader(Pass::Values, object, pointer, owner, hooks, std::move(ignoredKeys));
+        if (!reader.CheckObject())
+            return;
+        target.VisitFields(reader);
+        reader.ReportUnknownKeys();
+    }
+    // One value of a field kind standing alone at pointer (an element of a form the caller reads).
+    template <class T>
+    static void ReadValue(const nlohmann::json& value, const std::string& pointer, const std::string& owner,
+                          T& target, Hooks& hooks) {
+        FieldReader reader(Pass::Values, value, pointer, owner, hooks);
+        reader.frames.back().element = true;
+        reader.Field("", target);
+    }
+
+    // The shared vocabulary, for the few checks made outside a visit.
+    static std::string UnknownKey(const std::string& owner, const std::vector<std::string>& known);
+    static std::string Missing(const char* key, const char* what);
+    // Reports the keys of object (at pointer) that are not in known.
+    static void CheckKeys(const nlohmann::json& object, const std::string& pointer, const std::string& owner,
+                          std::initializer_list<const char*> known, Hooks& hooks);
+    // Reports each key that object lacks as missing.
+    static void Require(const nlohmann::json& object, const std::string& pointer,
+                        std::initializer_list<const char*> keys, Hooks& hooks);
+    // Checks the shape of a reference value (null, {"ref": path[, "component": type]} or
+    // {"template": path}); empty when fine, else what was expected.
+    static std::string CheckReferenceShape(const nlohmann::json& value);
 
     void Visit(const char* name, bool& value) override;
     void Visit(const char* name, int& value) override;
@@ -49,10 +89,6 @@ public:
     void VisitList(const char* name, ListAccess& list) override;
     void VisitStruct(const char* name, StructAccess& fields) override;
 
-    // Checks the shape of a reference value (null, {"ref": path[, "component": type]} or
-    // {"template": path}); empty when fine, else what was expected.
-    static std::string CheckReferenceShape(const nlohmann::json& value);
-
 private:
     struct Frame {
         const nlohmann::json* json;
@@ -65,9 +101,11 @@ private:
     // The JSON value for a declared field and its pointer, or nullptr when the key is absent.
     const nlohmann::json* Lookup(const char* name, std::string& pointer);
     void Error(const std::string& pointer, const std::string& what) { hooks.error(pointer, what); }
+    bool CheckObject();
     template <int N, class V>
     void ReadVector(const char* name, V& value);
     void ReportUnknown(const Frame& frame);
+    std::vector<std::string> ReadByCaller(const std::string& owner) const;
 
     Pass pass;
     Hooks& hooks;

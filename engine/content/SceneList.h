@@ -8,11 +8,17 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/ContentError.h"
+#include "engine/core/Fields.h"
 
 struct SceneListEntry {
     int buildIndex = 0;
     std::string name;
     std::string file;  // content path
+    void VisitFields(FieldVisitor& v) {
+        v.Field("buildIndex", buildIndex);
+        v.Field("name", name);
+        v.Field("file", file);
+    }
 };
 
 class SceneList {
@@ -24,4 +30,5 @@ public:
 
     const SceneListEntry* Find(int buildIndex) const;
     std::vector<SceneListEntry> entries;
+    void VisitFields(FieldVisitor& v) { v.Field("scenes", entries); }
 };

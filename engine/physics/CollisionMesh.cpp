@@ -42,45 +42,35 @@ std::shared_ptr<CollisionMesh> CollisionMesh::Cube() {
     return mesh;
 }
 
-std::shared_ptr<CollisionMesh> CollisionMesh::FromJson(const nlohmann::json& json, std::string& errorPointer,
-                                                       std::string& error) {
-    auto fail = [&](std::string pointer, std::string what) {
-        errorPointer = std::move(pointer);
-        error = std::move(what);
-        return nullptr;
+std::shared_ptr<CollisionMesh> CollisionMesh::FromJson(const nlohmann::json& json, FieldReader::Hooks& hooks) {
+    bool failed = false;
+    FieldReader::Hooks inner = hooks;
+    inner.error = [&](const std::string& pointer, const std::string& what) {
+        failed = true;
+        hooks.error(pointer, what);
     };
-    if (!json.is_object())
-        return fail("", "expected an object with \"vertices\" and \"triangles\"");
-    const auto v = json.find("vertices");
-    if (v == json.end() || !v->is_array())
-        return fail("/vertices", "expected an array of [x, y, z] points");
-    const auto t = json.find("triangles");
-    if (t == json.end() || !t->is_array())
-        return fail("/triangles", "expected an array of vertex indices");
+    File file;
+    FieldReader::Read(json, "", "CollisionMesh", file, inner);
+    FieldReader::Require(json, "", {"vertices", "triangles"}, inner);
+    if (failed)
+        return nullptr;
     auto mesh = std::make_shared<CollisionMesh>();
-    for (size_t i = 0; i < v->size(); ++i) {
-        const nlohmann::json& p = (*v)[i];
-        if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number()) {
-            return fail("/vertices/" + std::to_string(i), "expected [x, y, z] numbers");
+    mesh->vertices = std::move(file.vertices);
+    for (size_t i = 0; i < file.triangles.size(); ++i) {
+        const int index = file.triangles[i];
+        if (index < 0 || static_cast<size_t>(index) >= mesh->vertices.size()) {
+            inner.error("/triangles/" + std::to_string(i),
+                        "expected a vertex index 0 … " + std::to_string(mesh->vertices.size()) + " - 1, got " +
+                            std::to_string(index));
+            continue;
         }
-        mesh->vertices.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
+        mesh->triangles.push_back(static_cast<uint32_t>(index));
     }
-    for (size_t i = 0; i < t->size(); ++i) {
-        const nlohmann::json& index = (*t)[i];
-        if (!index.is_number_integer() || index.get<int64_t>() < 0) {
-            return fail("/triangles/" + std::to_string(i), "expected a vertex index (a whole number from 0)");
-        }
-        const int64_t value = index.get<int64_t>();
-        if (value >= static_cast<int64_t>(mesh->vertices.size())) {
-            return fail("/triangles/" + std::to_string(i),
-                        "index " + std::to_string(value) + " is past the last of " +
-                            std::to_string(mesh->vertices.size()) + " vertices");
-        }
-        mesh->triangles.push_back(static_cast<uint32_t>(value));
+    if (!failed && mesh->triangles.size() % 3 != 0)
+        inner.error("/triangles", "the number of indices is not a multiple of 3");
+    if (!failed) {
+        if (std::string problem = mesh->Validate(); !problem.empty())
+            inner.error("", problem);
     }
-    if (mesh->triangles.size() % 3 != 0)
-        return fail("/triangles", "the number of indices is not a multiple of 3");
-    if (std::string problem = mesh->Validate(); !problem.empty())
-        return fail("", problem);
-    return mesh;
+    return failed ? nullptr : mesh;
 }

@@ -11,7 +11,9 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/content/FieldReader.h"
 #include "engine/core/Asset.h"
+#include "engine/core/Fields.h"
 
 class CollisionMesh final : public Asset {
 public:
@@ -24,7 +26,15 @@ public:
 
     static std::shared_ptr<CollisionMesh> Quad();
     static std::shared_ptr<CollisionMesh> Cube();
-    // Reads the JSON form; on failure returns nullptr and sets error to "<pointer>: <what>".
-    static std::shared_ptr<CollisionMesh> FromJson(const nlohmann::json& json, std::string& errorPointer,
-                                                   std::string& error);
+    // The file's declared form.
+    struct File {
+        std::vector<glm::vec3> vertices;
+        std::vector<int> triangles;
+        void VisitFields(FieldVisitor& v) {
+            v.Field("vertices", vertices);
+            v.Field("triangles", triangles);
+        }
+    };
+    // Reads the JSON form with the content field reader; nullptr when any error was reported.
+    static std::shared_ptr<CollisionMesh> FromJson(const nlohmann::json& json, FieldReader::Hooks& hooks);
 };

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/AssetFile.h"
 #include "engine/content/AssetLoaders.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/physics/BoxCollider.h"
@@ -32,13 +33,10 @@ std::shared_ptr<Asset> LoadCollisionMesh(const std::string& reference, const std
     const std::optional<nlohmann::json> json = context.ReadJson(reference, pointer);
     if (!json)
         return nullptr;
-    std::string where, what;
-    std::shared_ptr<CollisionMesh> mesh = CollisionMesh::FromJson(*json, where, what);
-    if (!mesh) {
-        context.Error(pointer,
-                      "collision mesh " + reference + ": " + (where.empty() ? "" : where + ": ") + what);
+    AssetFile file(reference, context);
+    std::shared_ptr<CollisionMesh> mesh = CollisionMesh::FromJson(*json, file.Hooks());
+    if (!mesh)
         return nullptr;
-    }
     mesh->path = reference;
     return mesh;
 }

@@ -1,8 +1,8 @@
 #include "engine/render/RenderTypes.h"
 
+#include "engine/content/AssetFile.h"
 #include "engine/content/AssetLoaders.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/render/AssetFileReader.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -65,7 +65,7 @@ std::shared_ptr<Asset> LoadTexture(const std::string& ref, const std::string& po
 // Material and particle files: a JSON object whose keys are the asset's declared fields.
 template <class A>
 std::shared_ptr<Asset> LoadFieldFile(const std::string& ref, const std::string& pointer,
-                                     AssetLoadContext& ctx, std::string_view suffix) {
+                                     AssetLoadContext& ctx, std::string_view suffix, const char* owner) {
     if (!EndsWith(ref, suffix)) {
         ctx.Error(pointer, "expected a \"*" + std::string(suffix) + "\" file, got \"" + ref + "\"");
         return nullptr;
@@ -75,9 +75,9 @@ std::shared_ptr<Asset> LoadFieldFile(const std::string& ref, const std::string& 
         return nullptr;
     auto asset = std::make_shared<A>();
     asset->path = ref;
-    AssetFileReader reader(*json, ref, "", pointer, ctx);
-    reader.Read(*asset);
-    if (reader.Failed())
+    AssetFile file(ref, ctx);
+    file.Read(*json, "", owner, *asset);
+    if (file.Failed())
         return nullptr;
     return asset;
 }
@@ -86,11 +86,11 @@ std::shared_ptr<Asset> LoadMaterial(const std::string& ref, const std::string& p
                                     AssetLoadContext& ctx) {
     if (ref == "builtin:default")
         return Material::Default();
-    return LoadFieldFile<Material>(ref, pointer, ctx, ".material.json");
+    return LoadFieldFile<Material>(ref, pointer, ctx, ".material.json", "Material");
 }
 
 std::shared_ptr<Asset> LoadPreset(const std::string& ref, const std::string& pointer, AssetLoadContext& ctx) {
-    return LoadFieldFile<ParticlePreset>(ref, pointer, ctx, ".particles.json");
+    return LoadFieldFile<ParticlePreset>(ref, pointer, ctx, ".particles.json", "ParticlePreset");
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ constexpr const char* kOk = R"("layers": [{"states": [{"name": "A"}]}])";
 INSTANTIATE_TEST_SUITE_P(
     Cases, AnimationJsonErrors,
     ::testing::Values(
-        BrokenCase{"no_layers", R"({})", "animations/broken.controller.json: : missing \"layers\""},
+        BrokenCase{"no_layers", R"({})", "animations/broken.controller.json: missing \"layers\""},
         BrokenCase{
             "clip_length",
             R"({"clips": {"C": {"curves": []}}, "layers": [{"states": [{"name": "A", "clip": "C"}]}]})",
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
             "key_width",
             R"({"clips": {"C": {"length": 1, "curves": [{"property": "position", "keys": [[0, [1, 2]]]}]}}, )"
             R"("layers": [{"states": [{"name": "A", "clip": "C"}]}]})",
-            "/clips/C/curves/0/keys/0/1: expected 3 numbers"},
+            "/clips/C/curves/0/keys/0/1: expected an array of 3 numbers"},
         BrokenCase{
             "key_order",
             R"({"clips": {"C": {"length": 1, "curves": [{"property": "alpha", "keys": [[0.5, 1], [0.2, 0]]}]}}, )"
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"param_type",
                    R"({"parameters": [{"name": "X", "type": "int"}], )"
                    R"("layers": [{"states": [{"name": "A"}]}]})",
-                   "/parameters/0/type: expected \"bool\" or \"float\""},
+                   "/parameters/0/type: expected one of: bool, float"},
         BrokenCase{"blending", R"({"layers": [{"blending": "additive", "states": [{"name": "A"}]}]})",
                    "/layers/0/blending: only \"override\""},
         BrokenCase{"unknown_key",

@@ -1,6 +1,7 @@
 #pragma once
 // An asset load context over files held in memory, for loader tests: records errors as
 // "<file>: <pointer>: <what>" and caches loaded assets by (type, reference) like the content library.
+// While a loader runs, File() is the file that named the asset.
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,15 +21,14 @@ public:
     std::string file = "test.json";
 
     const std::string& File() const override { return file; }
-    void Error(const std::string& pointer, const std::string& what) override {
-        errors.push_back(file + ": " + pointer + ": " + what);
+    void Error(const std::string& pointer, const std::string& what) override { ErrorAt(file, pointer, what); }
+    void ErrorAt(const std::string& where, const std::string& pointer, const std::string& what) override {
+        errors.push_back(pointer.empty() ? where + ": " + what : where + ": " + pointer + ": " + what);
     }
     std::optional<std::string> ReadText(const std::string& path, const std::string& pointer) override {
         const auto it = files.find(path);
         if (it == files.end()) {
-            // Named against the file that refers to the missing one.
-            errors.push_back((path == file ? referrer : file) + ": " + pointer + ": no file \"" + path +
-                             "\"");
+            Error(pointer, "no file \"" + path + "\"");
             return std::nullopt;
         }
         return it->second;
@@ -47,22 +47,20 @@ public:
     std::optional<std::string> ResolvePath(const std::string& path, const std::string&) override {
         return path;
     }
-    std::shared_ptr<Asset> LoadAsset(std::type_index type, const std::string& reference,
-                                     const std::string& pointer) override {
+    std::shared_ptr<Asset> LoadAssetFrom(const std::string& referrer, std::type_index type,
+                                         const std::string& reference, const std::string& pointer) override {
         const auto key = std::make_pair(type, reference);
         if (const auto it = cache.find(key); it != cache.end())
             return it->second;
         const AssetLoaders::Loader* loader = AssetLoaders::Find(type);
         if (!loader) {
-            Error(pointer, "no loader for " + AssetLoaders::KindName(type));
+            ErrorAt(referrer, pointer, "no loader for " + AssetLoaders::KindName(type));
             return nullptr;
         }
-        const std::string outer = file, outerReferrer = referrer;
-        referrer = file;
-        file = reference;
+        const std::string outer = file;
+        file = referrer;
         auto asset = (*loader)(reference, pointer, *this);
         file = outer;
-        referrer = outerReferrer;
         if (asset)
             cache[key] = asset;
         return asset;
@@ -75,6 +73,5 @@ public:
     }
 
 private:
-    std::string referrer = "test.json";
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache;
 };

@@ -101,7 +101,7 @@ TEST(CollisionMeshTest, JsonErrorsNameTheirPlace) {
     const Case cases[] = {
         {R"({"vertices": [[0,0,0],[1,0,0],[0,0,1]], "triangles": [0,1,2]})", nullptr},
         {R"([1, 2])", ""},
-        {R"({"triangles": []})", "/vertices"},
+        {R"({"triangles": []})", ""},  // missing "vertices"
         {R"({"vertices": [[0,0]], "triangles": []})", "/vertices/0"},
         {R"({"vertices": [[0,0,0]], "triangles": [0, 0, 5]})", "/triangles/2"},
         {R"({"vertices": [[0,0,0]], "triangles": [0, -1, 0]})", "/triangles/1"},
@@ -109,7 +109,14 @@ TEST(CollisionMeshTest, JsonErrorsNameTheirPlace) {
     };
     for (const Case& c : cases) {
         std::string pointer, error;
-        auto mesh = CollisionMesh::FromJson(nlohmann::json::parse(c.json), pointer, error);
+        FieldReader::Hooks hooks;
+        hooks.error = [&](const std::string& p, const std::string& what) {
+            if (error.empty()) {
+                pointer = p;
+                error = what;
+            }
+        };
+        auto mesh = CollisionMesh::FromJson(nlohmann::json::parse(c.json), hooks);
         if (!c.pointer) {
             ASSERT_NE(mesh, nullptr) << error;
             EXPECT_EQ(mesh->TriangleCount(), 1u);

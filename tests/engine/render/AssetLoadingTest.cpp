@@ -26,8 +26,9 @@ class FolderContext final : public AssetLoadContext {
 public:
     explicit FolderContext(fs::path r) : root(std::move(r)) {}
     const std::string& File() const override { return file; }
-    void Error(const std::string& pointer, const std::string& what) override {
-        errors.push_back(file + ": " + pointer + ": " + what);
+    void Error(const std::string& pointer, const std::string& what) override { ErrorAt(file, pointer, what); }
+    void ErrorAt(const std::string& where, const std::string& pointer, const std::string& what) override {
+        errors.push_back(where + ": " + pointer + ": " + what);
     }
     std::optional<std::string> ReadText(const std::string& path, const std::string& pointer) override {
         std::ifstream in(root / path);
@@ -51,10 +52,16 @@ public:
     std::optional<std::string> ResolvePath(const std::string& path, const std::string&) override {
         return (root / path).string();
     }
-    std::shared_ptr<Asset> LoadAsset(std::type_index type, const std::string& ref,
-                                     const std::string& pointer) override {
+    std::shared_ptr<Asset> LoadAssetFrom(const std::string& referrer, std::type_index type, const std::string& ref,
+                                         const std::string& pointer) override {
         const auto* loader = AssetLoaders::Find(type);
-        return loader ? (*loader)(ref, pointer, *this) : nullptr;
+        if (!loader)
+            return nullptr;
+        const std::string outer = file;
+        file = referrer;
+        auto asset = (*loader)(ref, pointer, *this);
+        file = outer;
+        return asset;
     }
     template <class A>
     std::shared_ptr<A> Load(const std::string& ref) {
@@ -115,12 +122,12 @@ TEST_F(AssetLoading, BrokenFilesNameTheFileThePointerAndTheProblem) {
     EXPECT_EQ(ctx.Load<Material>("materials/red.json"), nullptr);
     const std::string all = ::testing::PrintToString(ctx.errors);
     const char* expected[] = {
-        "scenes/test.scene.json: /components/0/material: materials/bad.material.json: /baseColor: expected "
-        "an array of 4",
-        "materials/bad.material.json: /blend: unknown value \\\"glowy\\\"",
-        "materials/bad.material.json: /shiny: unknown field",
+        "materials/bad.material.json: /baseColor: expected an array of 4 numbers",
+        "materials/bad.material.json: /blend: expected one of: opaque",
+        "materials/bad.material.json: /shiny: unknown key of Material (known: baseColor, mainTexture",
+        "materials/bad.material.json: /mainTexture: ",
         "textures/none.png",
-        "particles/bad.particles.json: /bursts/0/count: expected a whole number",
+        "particles/bad.particles.json: /bursts/0/count: expected an integer",
         "particles/bad.particles.json: /shape: expected one of",
         "broken.png: cannot read the image",
         "unknown mesh \\\"builtin:teapot\\\"; expected one of builtin:box",
