@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the game's small textures (PNG, RGBA) into content/textures.
 
-Run from the repository root: python3 content/tools/make_textures.py
+Run from the repository root: python3 content/tools/make_textures.py [--out=DIR]
+(--out writes DIR/textures instead, for comparing against the committed files.)
 Only the standard library is used; the images are drawn from simple shapes so that they can be
 re-made and tuned here instead of being edited by hand.
 """
@@ -162,6 +163,10 @@ def square(x, y):
 
 
 if __name__ == "__main__":
+    import sys
+    for a in sys.argv[1:]:
+        if a.startswith("--out="):
+            OUT = os.path.join(os.path.abspath(a[len("--out="):]), "textures")
     os.makedirs(OUT, exist_ok=True)
     write_png("ground_tile.png", 64, 64, ground)
     write_png("face_happy.png", 128, 64, face("happy"))
