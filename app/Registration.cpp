@@ -40,6 +40,9 @@
 #ifdef BOOM_HAS_SDK_VARNEL
 #include "sdk/varnel/Varnel.h"
 #endif
+#ifdef BOOM_HAS_GAME_LEVELGEN
+#include "levelgen/LevelGenTypes.h"
+#endif
 #ifdef BOOM_HAS_ENGINE_UI
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/UiSystem.h"
@@ -84,6 +87,9 @@ void RegisterAllTypes() {
 #endif
 #ifdef BOOM_HAS_GAME_PICKUPS
     RegisterPickupTypes();
+#endif
+#ifdef BOOM_HAS_GAME_LEVELGEN
+    RegisterLevelGenTypes();
 #endif
 #ifdef BOOM_HAS_GAME_FLOW
     // The summary tells the level that was played, how it ended and what it counted.
