@@ -48,10 +48,12 @@ TEST(RandomServiceTest, RollD100SucceedsExactlyForDrawsUpToTheChance) {
             EXPECT_EQ(rolled, d <= c.chance) << "chance " << c.chance << " draw " << d;
             successes += rolled;
         }
-        if (c.expectedOf100 == 0)
+        if (c.expectedOf100 == 0) {
             EXPECT_EQ(successes, 0) << c.chance;
-        if (c.expectedOf100 == 100)
+        }
+        if (c.expectedOf100 == 100) {
             EXPECT_EQ(successes, 2000) << c.chance;
+        }
     }
     // Every value of 1 … 100 comes up, so 37 succeeds for 37 of the 100 values.
     RandomService::SetSeed(9);
