@@ -102,6 +102,7 @@ void RegisterAllTypes() {
         s.kills = session->amountEnemiesKilled;
         s.enemies = session->amountEnemies;
         s.coins = session->coins;
+        s.coinsWon = session->amountCoinsWonThisLevel;
         s.stars = session->gameFinished && session->playerWon
                       ? GameManager::StarsFor(session->amountEnemiesKilled, session->amountEnemies)
                       : 0;

@@ -11,7 +11,8 @@ RunSummary::Provider& Slot() {
 
 std::string RunSummary::ToJson() const {
     nlohmann::ordered_json j = {{"frames", frames},   {"level", level}, {"result", result}, {"kills", kills},
-                                {"enemies", enemies}, {"coins", coins}, {"stars", stars}};
+                                {"enemies", enemies}, {"coins", coins}, {"coinsWon", coinsWon},
+                                {"stars", stars}};
     return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 

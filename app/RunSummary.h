@@ -1,6 +1,7 @@
 #pragma once
 // The JSON summary a headless run prints as its last line on stdout:
-//   {"frames":600,"level":3,"result":"won","kills":21,"enemies":21,"coins":140,"stars":3}
+//   {"frames":600,"level":3,"result":"won","kills":21,"enemies":21,"coins":140,"coinsWon":14,"stars":3}
+// coins is the coin total as stored at the end of the play, coinsWon the coins picked up in it.
 // The game fills it through a provider set at start-up (app/Registration.cpp); without one the run
 // reports level 0, result "none" and zeros.
 #include <cstdint>
@@ -16,6 +17,7 @@ struct RunSummary {
     int kills = 0;
     int enemies = 0;
     int coins = 0;
+    int coinsWon = 0;
     int stars = 0;
 
     std::string ToJson() const;

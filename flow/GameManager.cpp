@@ -1,5 +1,6 @@
 #include "flow/GameManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -220,6 +221,20 @@ void GameManager::KillEnemy() {
 void GameManager::OnCoinPickedUp() {
     ++amountCoinsWonThisLevel;
     Haptics::Play(HapticPattern::LightImpact);
+    if (gameFinished)
+        StoreLateCoin();
+}
+
+// The total was stored when the play ended; a coin that was still flying to the player then is added
+// to it as well, so that no coin the player saw collected is lost.
+void GameManager::StoreLateCoin() {
+    ++coins;
+    PlayerPrefs::SetInt(kCoinsKey, coins);
+    PlayerPrefs::Save();
+    if (playerWon)
+        SetText(newCoinsText, "+" + std::to_string(amountCoinsWonThisLevel));
+    if (coinTotalShown)
+        SetText(coinsText, std::to_string(coins));
 }
 
 void GameManager::SetLevel(Level* newLevel) {
@@ -235,7 +250,9 @@ Routine GameManager::GameFinished(int oldGoldAmount, int newGoldAmount) {
     if (playerWon) {
         StartRoutine(AddCoinsToTotal(oldGoldAmount, newGoldAmount));
     } else {
-        SetText(coinsText, std::to_string(newGoldAmount));
+        // The current total: newGoldAmount plus any coin collected since.
+        SetText(coinsText, std::to_string(std::max(newGoldAmount, coins)));
+        coinTotalShown = true;
     }
 }
 
@@ -252,11 +269,13 @@ Routine GameManager::AddStars() {
 }
 
 Routine GameManager::AddCoinsToTotal(int oldAmount, int newAmount) {
-    while (oldAmount < newAmount) {
+    // Counts on to coins collected while it counts (the total only grows).
+    while (oldAmount < std::max(newAmount, coins)) {
         ++oldAmount;
         SetText(coinsText, std::to_string(oldAmount));
         co_await WaitForSeconds(0.02f);
     }
+    coinTotalShown = true;
 }
 
 void GameManager::GoToNextLevel() {

@@ -68,6 +68,8 @@ public:
     void FinishGame(bool hasWon) override;
     void AddAmountEnemies(int numberEnemies) override;
     void KillEnemy() override;
+    // One more coin for this play, with a light haptic; after the end of play it is also added to the
+    // stored total at once.
     void OnCoinPickedUp() override;
     void SetLevel(Level* newLevel);
     bool IsGameFinished() const override { return gameFinished; }
@@ -92,4 +94,8 @@ private:
     Routine GameFinished(int oldGoldAmount, int newGoldAmount);
     Routine AddStars();
     Routine AddCoinsToTotal(int oldAmount, int newAmount);
+    void StoreLateCoin();
+
+    // The result screen shows the final coin total (counted up, or set after a loss).
+    bool coinTotalShown = false;
 };

@@ -1,3 +1,3 @@
 #pragma once
-// Registers the pickup component types (the floating "PlusOne" marker).
+// Registers the pickup component types: the coin, its magnet zone and the floating "PlusOne" marker.
 void RegisterPickupTypes();

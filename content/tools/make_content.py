@@ -295,16 +295,17 @@ def effect(name, preset):
 
 
 def coin_prefab():
-    # The coin's own trigger picks it up; the wider one below is its magnet zone (CoinDrag joins it
-    # with the pickup behaviour).
+    # The coin's own trigger picks it up; the wider one below is its magnet zone, which sends the
+    # coin flying at the player.
     return {"root": obj("Coin", [
-        {"type": "Coin"},
+        {"type": "Coin", "ownAnimator": ref("Coin", "Animator")},
         {"type": "SphereCollider", "isTrigger": True, "radius": 0.6, "center": [0, 0.8, 0]},
         {"type": "Animator", "controller": "animations/coin.controller.json"}],
         children=[
             obj("Body", children=[mesh("Disc", "cylinder", mat("coin"), rotation=[90, 0, 0],
                                        scale=[0.7, 0.06, 0.7])], position=[0, 0.8, 0]),
-            obj("Magnet", [{"type": "SphereCollider", "isTrigger": True, "radius": 3.5}], layer=PICKUP)],
+            obj("Magnet", [{"type": "SphereCollider", "isTrigger": True, "radius": 3.5},
+                           {"type": "CoinDrag", "coin": ref("Coin", "Coin")}], layer=PICKUP)],
         layer=PICKUP)}
 
 

@@ -49,10 +49,14 @@ protected:
 // Levels 1, 2 and 3 in a row on one data folder: each run places the stored level, the bot wipes
 // out every enemy (children of splits included) and crosses the finish line, and the win stores
 // the next level for the following run. Level 2 brings a timed group and level 3 a group that
-// chases from the start and a life-3 enemy, so the bot must kite rather than walk on.
+// chases from the start and a life-3 enemy, so the bot must kite rather than walk on. The coins it
+// picks up on the way add up to the stored total.
 TEST_F(AutoplayTest, WinsTheFirstThreeLevelsInARowAndAdvancesTheStoredLevel) {
     std::ofstream(dir / "data" / "prefs.json") << json{{"LevelTemporary", 1}}.dump() << "\n";
     const int enemies[] = {7, 12, 30};
+    // Reward coins of the groups and the finish line's row: all revealed by a level wiped out.
+    const int revealed[] = {3 + 4 + 9, 3 + 4 + 9, 3 + 5 + 9};
+    int coinsWon = 0;
     for (int level = 1; level <= 3; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         HeadlessOptions o = Autoplay(30.0);
@@ -65,6 +69,12 @@ TEST_F(AutoplayTest, WinsTheFirstThreeLevelsInARowAndAdvancesTheStoredLevel) {
         EXPECT_EQ(r.summary.value("kills", -1), enemies[level - 1]);
         EXPECT_EQ(r.summary.value("stars", -1), 3);
         EXPECT_EQ(StoredPrefs().value("LevelTemporary", -1), level + 1) << StoredPrefs().dump();
+        // The bot picks up most of the coins; every one it picks up is in the stored total.
+        const int won = r.summary.value("coinsWon", -1);
+        EXPECT_GE(won * 4, revealed[level - 1] * 3) << r.summary.dump();
+        coinsWon += won;
+        EXPECT_EQ(StoredPrefs().value("CoinsTemporary", -1), coinsWon) << StoredPrefs().dump();
+        EXPECT_EQ(r.summary.value("coins", -1), coinsWon);
 
         // The play ended once, by a win, and nothing went wrong on the way.
         std::ifstream trace(o.traceFile);

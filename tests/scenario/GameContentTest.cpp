@@ -104,13 +104,14 @@ TEST_F(GameContentTest, ScriptedPlayWinsLevelOneAndStoresTheNextLevel) {
     EXPECT_EQ(r.Lines("scene").size(), 1u) << "the scene was reloaded";
     for (const json& l : r.Lines("log"))
         EXPECT_NE(l.value("level", ""), "error") << l.dump();
-    // The win pulses the success pattern once; every kill a light impact.
+    // The win pulses the success pattern once; every kill and every coin picked up a light impact.
     int impacts = 0, successes = 0;
     for (const json& l : r.Lines("haptic")) {
         impacts += l.value("pattern", "") == "LightImpact";
         successes += l.value("pattern", "") == "Success";
     }
-    EXPECT_EQ(impacts, 7);
+    EXPECT_GT(r.summary.value("coinsWon", 0), 0) << "the run picks up the coins of the groups it wipes out";
+    EXPECT_EQ(impacts, 7 + r.summary.value("coinsWon", -100));
     EXPECT_EQ(successes, 1);
 
     // The result screen as the player sees it: the ribbon, three lit stars and the continue button.
