@@ -69,13 +69,16 @@ int Opponent::SplitTreeKills(int treeLife) {
     return total;
 }
 
-void Opponent::Awake() {
-    if (!isAChild) {
-        if (EventManager* bus = EventManager::Instance()) {
-            bus->AddListener(EventManager::EventDelegate<GameStartedEvent>(this, &Opponent::OnGameStarted));
-            listenedBus = bus;
-        }
+void Opponent::ListenForGameStart() {
+    if (EventManager* bus = EventManager::Instance()) {
+        bus->AddListener(EventManager::EventDelegate<GameStartedEvent>(this, &Opponent::OnGameStarted));
+        listenedBus = bus;
     }
+}
+
+void Opponent::Awake() {
+    if (!isAChild)
+        ListenForGameStart();
     ownTransform = &transform();
     if (navMeshAgent)
         navMeshAgent->updateRotation = false;

@@ -103,6 +103,9 @@ protected:
     bool runningAfterPlayer = false;
     int originalAmountEnemies = 1;
 
+    // Adds OnGameStarted as a listener for the start of play (taken off again when destroyed).
+    void ListenForGameStart();
+
 private:
     Routine ChildPostInit();
     // The enemy's own material copy gets the face texture (texture slot 0); other enemies keep theirs.

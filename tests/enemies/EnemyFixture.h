@@ -99,7 +99,9 @@ protected:
         return c;
     }
 
-    // The parts of an enemy: trigger collider on layer 10, rigid body, body renderer, Opponent.
+    // The parts of an enemy: trigger collider on layer 10, rigid body, body renderer, Opponent (or
+    // the armed kind T).
+    template <class T = Opponent>
     Opponent& Configure(GameObject& go, int life) {
         go.SetLayer(Layers::kEnemy);
         auto* collider = go.AddComponent<BoxCollider>();
@@ -110,7 +112,7 @@ protected:
         auto* renderer = go.AddComponent<MeshRenderer>();
         auto* animator = go.AddComponent<Animator>();
         animator->controller = Controller({"Idle", "Run"});
-        auto* o = go.AddComponent<Opponent>();
+        Opponent* o = go.AddComponent<T>();
         o->ownAnimator = animator;
         o->skinnedMeshRenderer = renderer;
         o->life = life;
