@@ -1,6 +1,8 @@
 // The game session: what a fresh scene shows and places, the start, counting, the one end of play,
 // the stored progress and the result screen.
 #include "FlowFixture.h"
+#include "flow/FinishLineDirecter.h"
+#include "player/FirstDetector.h"
 
 namespace {
 
@@ -183,6 +185,20 @@ TEST_F(GameManagerTest, GoToNextLevelReloadsTheSceneForTheStoredLevelAndIgnoresL
     EXPECT_EQ(Session().level, 2);
     EXPECT_NE(engine->ActiveScene()->Find("Level1(Clone)"), nullptr);
     EXPECT_EQ(Session().amountEnemies, 0);
+}
+
+TEST_F(GameManagerTest, GoToNextLevelStopsTheWideDetectorAndThePointerBeforeTheReload) {
+    auto* detector = engine->CreateObject("FirstDetector").AddComponent<FirstDetector>();
+    auto* pointer = engine->CreateObject("FinishLineDirecter").AddComponent<FinishLineDirecter>();
+    Session().FinishGame(true);
+    Frames(1);
+    ASSERT_TRUE(detector->IsWorking());
+    ASSERT_TRUE(pointer->isWorking);
+    Session().GoToNextLevel();
+    EXPECT_FALSE(detector->IsWorking()) << "no choice is made between the button and the reload";
+    EXPECT_FALSE(pointer->isWorking);
+    Frames(1);
+    EXPECT_EQ(FirstDetector::Instance.Get(), nullptr) << "the reload ended the old scene's detector";
 }
 
 TEST_F(GameManagerTest, AutoStartStartsBeforeTheFirstFrame) {
