@@ -1,15 +1,15 @@
 #!/usr/bin/env python3
 """Checks that the committed content is what the generator scripts make.
 
-Run from anywhere: python3 content/tools/check_content.py [--content=DIR]
-Runs every generator (make_textures.py, make_content.py) with --out= into a temporary folder and
-compares each file they write with the committed one under the content folder (default: the one
-beside this script). Exits 1, naming every file that differs or is missing, when the content has
-drifted from the scripts: after a hand edit of a generated file, or a script change whose output
-was not committed. PNG files are compared by their image data, not their compressed bytes, so that
-another zlib cannot fail the check. The committed folder is never written to.
+Run from anywhere: python3 content/tools/check_content.py
+Runs every generator (make_textures.py, make_content.py) with --out=TMP/content, a temporary
+stand-in for the content folder, and compares each file they write under TMP with the committed
+file at the same place in the repository (the desktop icon lands in TMP/packaging/icons). Exits 1,
+naming every file that differs or is missing, when the committed files have drifted from the
+scripts: after a hand edit of a generated file, or a script change whose output was not committed.
+PNG files are compared by their image data, not their compressed bytes, so that another zlib cannot
+fail the check. It fails too when a script writes into the repository despite --out.
 """
-import hashlib
 import os
 import shutil
 import struct
@@ -19,7 +19,10 @@ import tempfile
 import zlib
 
 TOOLS = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.normpath(os.path.join(TOOLS, "..", ".."))
 GENERATORS = ["make_textures.py", "make_content.py"]
+# Folders the scripts write into when run without --out; the check must leave them untouched.
+WATCHED = ["content", "packaging"]
 
 
 def png_image(data):
@@ -54,29 +57,25 @@ def same(made, committed):
     return False
 
 
-def tree_digest(root):
-    h = hashlib.sha256()
-    for folder, dirs, files in sorted(os.walk(root)):
-        dirs.sort()
-        for name in sorted(files):
-            path = os.path.join(folder, name)
-            h.update(os.path.relpath(path, root).encode())
-            with open(path, "rb") as f:
-                h.update(hashlib.sha256(f.read()).digest())
-    return h.hexdigest()
+def stamps():
+    """Every watched file's modification time, to tell whether anything wrote into the repository."""
+    out = {}
+    for top in WATCHED:
+        for folder, _, files in os.walk(os.path.join(REPO, top)):
+            for name in files:
+                path = os.path.join(folder, name)
+                out[path] = os.stat(path).st_mtime_ns
+    return out
 
 
-def main(argv):
-    content = os.path.normpath(os.path.join(TOOLS, ".."))
-    for a in argv:
-        if a.startswith("--content="):
-            content = os.path.abspath(a[len("--content="):])
-    before = tree_digest(content)
+def main():
+    before = stamps()
     out = tempfile.mkdtemp(prefix="boomblade-content-")
     problems = []
     try:
         for script in GENERATORS:
-            run = subprocess.run([sys.executable, os.path.join(TOOLS, script), "--out=" + out],
+            run = subprocess.run([sys.executable, os.path.join(TOOLS, script),
+                                  "--out=" + os.path.join(out, "content")],
                                  capture_output=True, text=True)
             if run.returncode != 0:
                 problems.append("content/tools/%s: failed (exit %d): %s" % (script, run.returncode,
@@ -86,17 +85,18 @@ def main(argv):
             for name in files:
                 rel = os.path.relpath(os.path.join(folder, name), out)
                 made += 1
-                committed = os.path.join(content, rel)
+                committed = os.path.join(REPO, rel)
                 if not os.path.exists(committed):
-                    problems.append("content/%s: made by the scripts but not committed" % rel)
+                    problems.append("%s: made by the scripts but not committed" % rel)
                 elif not same(os.path.join(out, rel), committed):
-                    problems.append("content/%s: differs from what the scripts make" % rel)
+                    problems.append("%s: differs from what the scripts make" % rel)
         if made == 0:
             problems.append("content/tools: the scripts wrote nothing into %s" % out)
     finally:
         shutil.rmtree(out, ignore_errors=True)
-    if tree_digest(content) != before:
-        problems.append("content/: a script wrote into the committed folder despite --out")
+    for path, stamp in stamps().items():
+        if before.get(path) != stamp:
+            problems.append("%s: written by a script despite --out" % os.path.relpath(path, REPO))
     for p in problems:
         print(p, file=sys.stderr)
     if problems:
@@ -108,4 +108,4 @@ def main(argv):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    sys.exit(main())

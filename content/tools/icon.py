@@ -53,10 +53,10 @@ def pixel_at(n):
     return pixel
 
 
-def write_all():
-    os.makedirs(OUT, exist_ok=True)
+def write_all(out=OUT):
+    os.makedirs(out, exist_ok=True)
     for n in SIZES:
-        write_png(f"boomblade-{n}.png", n, n, pixel_at(n), out=OUT)
+        write_png(f"boomblade-{n}.png", n, n, pixel_at(n), out=out)
 
 
 if __name__ == "__main__":

@@ -2,7 +2,8 @@
 """Draws the game's small textures (PNG, RGBA) into content/textures.
 
 Run from the repository root: python3 content/tools/make_textures.py [--out=DIR]
-(--out writes DIR/textures instead, for comparing against the committed files.)
+(--out=DIR stands in for the content folder, for comparing against the committed files: the
+textures go to DIR/textures and the desktop icon to DIR/../packaging/icons.)
 Only the standard library is used; the images are drawn from simple shapes so that they can be
 re-made and tuned here instead of being edited by hand.
 """
@@ -14,7 +15,7 @@ import zlib
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "textures")
 
 
-def write_png(name, w, h, pixel, out=OUT):
+def write_png(name, w, h, pixel, out=None):
     """pixel(x, y) -> (r, g, b, a) in 0..1; y = 0 is the first row of the file."""
     rows = bytearray()
     for y in range(h):
@@ -27,7 +28,7 @@ def write_png(name, w, h, pixel, out=OUT):
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
     png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
-    with open(os.path.join(out, name), "wb") as f:
+    with open(os.path.join(out or OUT, name), "wb") as f:
         f.write(png)
 
 
@@ -164,9 +165,12 @@ def square(x, y):
 
 if __name__ == "__main__":
     import sys
+    import icon  # the desktop icon (packaging/icons), drawn with the same tools
+    icons = icon.OUT
     for a in sys.argv[1:]:
         if a.startswith("--out="):
             OUT = os.path.join(os.path.abspath(a[len("--out="):]), "textures")
+            icons = os.path.join(os.path.abspath(a[len("--out="):]), "..", "packaging", "icons")
     os.makedirs(OUT, exist_ok=True)
     write_png("ground_tile.png", 64, 64, ground)
     write_png("face_happy.png", 128, 64, face("happy"))
@@ -180,5 +184,4 @@ if __name__ == "__main__":
     write_png("spark.png", 32, 32, softdot)
     write_png("confetti.png", 8, 8, square)
     write_png("checker.png", 16, 16, checker)
-    import icon  # the desktop icon (packaging/icons), drawn with the same tools
-    icon.write_all()
+    icon.write_all(icons)
