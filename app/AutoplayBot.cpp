@@ -1,8 +1,5 @@
 #include "app/AutoplayBot.h"
 
-#if defined(BOOM_HAS_GAME_FLOW) && defined(BOOM_HAS_GAME_PLAYER) && defined(BOOM_HAS_GAME_ENEMIES) && \
-    defined(BOOM_HAS_ENGINE_PHYSICS)
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -233,12 +230,3 @@ void AutoplayBot::Poll(Input& /*input*/, double /*time*/) {
     phase = Phase::Kite;
     axes = ChooseDirection(me, away, 5.0f, 0.5f);
 }
-
-#else
-
-void AutoplayBot::Poll(Input& /*input*/, double /*time*/) {
-    axes = glm::vec2(0.0f);
-    phase = Phase::Idle;
-}
-
-#endif

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/AutoplayBot.h"
+#include "app/GameAssembly.h"
 #include "app/GameScenes.h"
 #include "app/Registration.h"
 #include "app/ReplayFile.h"
@@ -23,9 +24,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/prefs/PlayerPrefs.h"
-#ifdef BOOM_HAS_ENGINE_RENDER
 #include "engine/render/RenderSystem.h"
-#endif
 
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
@@ -63,184 +62,224 @@ ordered_json PrefJson(const PrefValue* value) {
     return std::get<std::string>(*value);
 }
 
-}  // namespace
+// One headless run, step by step. Every step before PlayFrames may refuse the run (false, with the
+// reason written to err); nothing has been played then. The members are declared in the order
+// they must outlive each other: the templates of the library outlive every scene of the engine,
+// and the trace writer closes before the engine goes.
+class HeadlessRun {
+public:
+    HeadlessRun(const HeadlessOptions& given, const fs::path& contentRoot, std::ostream& out,
+                std::ostream& err)
+        : o(given), out(out), err(err), library(contentRoot) {}
 
-int HeadlessRunner::Run(const HeadlessOptions& given, const fs::path& contentRoot, std::ostream& out,
-                        std::ostream& err) {
-    HeadlessOptions o = given;
-    const bool replaying = !o.replayFile.empty();
-    const bool recording = !o.recordFile.empty();
-    std::string error;
-
-    ReplayFile replay;
-    uint64_t frameCount = o.FrameCount();
-    if (replaying) {
-        if (!replay.Load(o.replayFile, error)) {
-            err << error << "\n";
+    int Execute() {
+        RegisterAllTypes();
+        if (!LoadReplay() || !OpenFiles() || !Assemble() || !AddScenes())
             return 1;
-        }
+        ConnectTrace();
+        PlayFrames();
+        return Finish() ? 0 : 1;
+    }
+
+private:
+    bool Refuse(const std::string& why) {
+        err << why << "\n";
+        return false;
+    }
+
+    // A replay brings its own frame time, seed, scene and frame count.
+    bool LoadReplay() {
+        frameCount = o.FrameCount();
+        if (o.replayFile.empty())
+            return true;
+        std::string error;
+        if (!replay.Load(o.replayFile, error))
+            return Refuse(error);
         o.dt = replay.dt;
         o.seed = replay.seed;
         o.sceneFile = replay.sceneFile;
         const uint64_t recorded = replay.frames.size();
         frameCount = o.frames || o.seconds ? o.FrameCount() : recorded;
         if (frameCount > recorded) {
-            err << o.replayFile << ": holds " << recorded << " frames; cannot replay " << frameCount << "\n";
-            return 1;
+            return Refuse(o.replayFile + ": holds " + std::to_string(recorded) + " frames; cannot replay " +
+                          std::to_string(frameCount));
         }
         for (const ScreenshotRequest& s : o.screenshots) {
             if (s.frame > frameCount) {
-                err << "--screenshot frame " << s.frame << " is after the last frame (" << frameCount
-                    << ")\n";
-                return 1;
+                return Refuse("--screenshot frame " + std::to_string(s.frame) + " is after the last frame (" +
+                              std::to_string(frameCount) + ")");
             }
         }
+        return true;
     }
 
-    RegisterAllTypes();
-    // Declared before the engine: the templates it holds must outlive every scene made from them.
-    ContentLibrary library(contentRoot);
-
-    std::optional<ScriptedInput> timeline;
-    if (!o.inputFile.empty()) {
-        timeline = ScriptedInput::Load(o.inputFile, error);
-        if (!timeline) {
-            err << error << "\n";
-            return 1;
+    // The input timeline, the trace file and the data folder, before anything runs.
+    bool OpenFiles() {
+        std::string error;
+        if (!o.inputFile.empty()) {
+            timeline = ScriptedInput::Load(o.inputFile, error);
+            if (!timeline)
+                return Refuse(error);
         }
-    }
-    std::ofstream traceStream;
-    if (!o.traceFile.empty()) {
-        traceStream.open(o.traceFile, std::ios::binary | std::ios::trunc);
-        if (!traceStream) {
-            err << o.traceFile << ": cannot be written\n";
-            return 1;
+        if (!o.traceFile.empty()) {
+            traceStream.open(o.traceFile, std::ios::binary | std::ios::trunc);
+            if (!traceStream)
+                return Refuse(o.traceFile + ": cannot be written");
         }
-    }
-    TemporaryDirectory replayData;
-    std::string dataDir = o.dataDir.empty() ? PlayerPrefs::DefaultDataDir() : o.dataDir;
-    if (replaying) {
-        if (!replayData.Create(error)) {
-            err << error << "\n";
-            return 1;
+        dataDir = o.dataDir.empty() ? PlayerPrefs::DefaultDataDir() : o.dataDir;
+        if (Replaying()) {
+            if (!replayData.Create(error))
+                return Refuse(error);
+            dataDir = replayData.path;
         }
-        dataDir = replayData.path;
+        return true;
     }
 
-    Engine engine;
-    engine.GetRandom().Seed(o.seed);
-    Input& input = engine.AddSystem(std::make_unique<Input>());
-    if (replaying) {
-        input.AddSource(std::make_shared<ReplayInput>(replay.frames));
-    } else if (timeline) {
-        input.AddSource(std::make_shared<ScriptedInput>(std::move(*timeline)));
-    } else if (o.autoplay) {
-        // Its inputs are recorded like a timeline's, so that a replay needs no bot.
-        input.AddSource(std::make_shared<AutoplayBot>());
-    }
-    Haptics& haptics = engine.AddSystem(std::make_unique<Haptics>());
-    // The calendar clock moves with the frames, so that a replay sees the moments of its recording.
-    Clock& clock = engine.AddSystem(std::make_unique<Clock>());
-    const UtcTime clockStart = replaying ? UtcFromTicksSinceYearOne(replay.clockStart) : Clock::SystemNow();
-    clock.FollowEngineTime(clockStart);
-    PlayerPrefs& prefs = engine.AddSystem(std::make_unique<PlayerPrefs>(dataDir));
-    AddGameSystems(engine, dataDir);
-    ReplayFile record;
-    if (replaying) {
-        for (const auto& [key, value] : replay.prefs)
-            prefs.Set(key, value);
-    } else if (recording) {
-        record.seed = o.seed;
-        record.dt = o.dt;
-        record.sceneFile = o.sceneFile;
-        record.clockStart = TicksSinceYearOne(clockStart);
-        for (const auto& [key, value] : prefs.Values())
-            record.prefs.emplace_back(key, value);
-        record.frames.reserve(frameCount);
-    }
-    AddSimulationSystems(engine);
-#ifdef BOOM_HAS_ENGINE_RENDER
-    RenderSystem* renderer = nullptr;
-    if (!o.screenshots.empty()) {
-        RenderOptions options;
-        options.mode = RenderOptions::Mode::Offscreen;
-        std::unique_ptr<RenderSystem> created = RenderSystem::Create(options, error);
-        if (!created) {
-            err << "--screenshot: the offscreen renderer cannot start: " << error << "\n";
-            return 1;
+    // The game's systems (the same order as the window's), the run's input source and, for
+    // screenshots, an offscreen renderer.
+    bool Assemble() {
+        AssemblyOptions assembly;
+        assembly.dataDir = dataDir;
+        if (!o.screenshots.empty()) {
+            RenderOptions options;
+            options.mode = RenderOptions::Mode::Offscreen;
+            std::string error;
+            assembly.renderer = RenderSystem::Create(options, error);
+            if (!assembly.renderer)
+                return Refuse("--screenshot: the offscreen renderer cannot start: " + error);
         }
-        renderer = &engine.AddSystem(std::move(created));
+        engine.GetRandom().Seed(o.seed);
+        GameSystems systems = AssembleGame(engine, std::move(assembly));
+        input = &systems.input;
+        haptics = &systems.haptics;
+        prefs = &systems.prefs;
+        renderer = systems.renderer;
+        // The calendar clock moves with the frames, so that a replay sees the moments of its recording.
+        const UtcTime clockStart =
+            Replaying() ? UtcFromTicksSinceYearOne(replay.clockStart) : Clock::SystemNow();
+        systems.clock.FollowEngineTime(clockStart);
+        engine.AddSystem(std::make_unique<TraceSceneSystem>());
+        if (Replaying()) {
+            input->AddSource(std::make_shared<ReplayInput>(replay.frames));
+            for (const auto& [key, value] : replay.prefs)
+                prefs->Set(key, value);
+        } else if (timeline) {
+            input->AddSource(std::make_shared<ScriptedInput>(std::move(*timeline)));
+        } else if (o.autoplay) {
+            // Its inputs are recorded like a timeline's, so that a replay needs no bot.
+            input->AddSource(std::make_shared<AutoplayBot>());
+        }
+        if (Recording()) {
+            record.seed = o.seed;
+            record.dt = o.dt;
+            record.sceneFile = o.sceneFile;
+            record.clockStart = TicksSinceYearOne(clockStart);
+            for (const auto& [key, value] : prefs->Values())
+                record.prefs.emplace_back(key, value);
+            record.frames.reserve(frameCount);
+        }
+        return true;
     }
-#else
-    if (!o.screenshots.empty()) {
-        err << "--screenshot: this build has no renderer\n";
-        return 1;
-    }
-#endif
-    AddInterfaceSystems(engine, false);
-    engine.AddSystem(std::make_unique<TraceSceneSystem>());
-    if (!GameScenes::Add(engine, library, o.sceneFile, err))
-        return 1;
 
-    // The trace starts with the scene load; declared after the engine so that it closes first.
-    std::unique_ptr<TraceWriter> writer;
-    std::unique_ptr<TraceLogSink> logSink;
-    if (traceStream.is_open()) {
+    bool AddScenes() { return GameScenes::Add(engine, library, o.sceneFile, err); }
+
+    // The trace starts with the scene load.
+    void ConnectTrace() {
+        if (!traceStream.is_open())
+            return;
         writer = std::make_unique<TraceWriter>(traceStream);
         logSink = std::make_unique<TraceLogSink>();
-        haptics.AddDevice(std::make_shared<TraceHaptics>());
-        prefs.AddListener(
+        haptics->AddDevice(std::make_shared<TraceHaptics>());
+        prefs->AddListener(
             [](const std::string& key, const PrefValue* value) { Trace::Prefs(key, PrefJson(value)); });
         ConnectGameTrace(engine);
     }
 
-    engine.LoadSceneImmediately(0);
-    bool failed = false;
-    uint64_t framesRun = 0;
-    for (uint64_t frame = 1; frame <= frameCount && !engine.HasQuit(); ++frame) {
-        bool shot = false;
-        for (const ScreenshotRequest& s : o.screenshots)
-            shot |= s.frame == frame;
-        engine.renderingEnabled = shot;
-        engine.Tick(static_cast<float>(o.dt));
-        framesRun = frame;
-        if (recording)
-            record.frames.push_back({input.Axes(), input.ButtonPresses()});
-        if (writer && !o.watch.empty())
-            writer->WriteWatch(engine.ActiveScene(), o.watch);
-#ifdef BOOM_HAS_ENGINE_RENDER
+    void PlayFrames() {
+        engine.LoadSceneImmediately(0);
+        for (uint64_t frame = 1; frame <= frameCount && !engine.HasQuit(); ++frame) {
+            engine.renderingEnabled = ScreenshotAt(frame);
+            engine.Tick(static_cast<float>(o.dt));
+            framesRun = frame;
+            if (Recording())
+                record.frames.push_back({input->Axes(), input->ButtonPresses()});
+            if (writer && !o.watch.empty())
+                writer->WriteWatch(engine.ActiveScene(), o.watch);
+            SaveScreenshots(frame);
+        }
+        engine.renderingEnabled = false;
+    }
+
+    bool ScreenshotAt(uint64_t frame) const {
         for (const ScreenshotRequest& s : o.screenshots) {
-            if (s.frame != frame)
-                continue;
-            if (!renderer->SaveScreenshot(s.file, error)) {
+            if (s.frame == frame)
+                return true;
+        }
+        return false;
+    }
+
+    void SaveScreenshots(uint64_t frame) {
+        for (const ScreenshotRequest& s : o.screenshots) {
+            std::string error;
+            if (s.frame == frame && !renderer->SaveScreenshot(s.file, error)) {
                 err << error << "\n";
                 failed = true;
             }
         }
-#endif
     }
-    engine.renderingEnabled = false;
 
-    RunSummary summary;
-    summary.frames = framesRun;
-    if (const RunSummary::Provider& provider = RunSummary::GetProvider())
-        provider(engine, summary);
-    engine.Quit();
+    // The summary (while the game scene still exists), the quit step, then the files; the summary
+    // is the last line on out. False when an output file could not be written.
+    bool Finish() {
+        RunSummary summary;
+        summary.frames = framesRun;
+        if (const RunSummary::Provider& provider = RunSummary::GetProvider())
+            provider(engine, summary);
+        engine.Quit();
 
-    logSink.reset();
-    writer.reset();
-    if (traceStream.is_open()) {
-        traceStream.close();
-        if (!traceStream) {
-            err << o.traceFile << ": cannot be written\n";
-            failed = true;
+        logSink.reset();
+        writer.reset();
+        if (traceStream.is_open()) {
+            traceStream.close();
+            if (!traceStream)
+                failed |= !Refuse(o.traceFile + ": cannot be written");
         }
+        std::string error;
+        if (Recording() && !record.Save(o.recordFile, error))
+            failed |= !Refuse(error);
+        out << summary.ToJson() << "\n";
+        out.flush();
+        return !failed;
     }
-    if (recording && !record.Save(o.recordFile, error)) {
-        err << error << "\n";
-        failed = true;
-    }
-    out << summary.ToJson() << "\n";
-    out.flush();
-    return failed ? 1 : 0;
+
+    bool Replaying() const { return !o.replayFile.empty(); }
+    bool Recording() const { return !o.recordFile.empty(); }
+
+    HeadlessOptions o;
+    std::ostream& out;
+    std::ostream& err;
+    ReplayFile replay;
+    uint64_t frameCount = 0;
+    ContentLibrary library;
+    std::optional<ScriptedInput> timeline;
+    std::ofstream traceStream;
+    TemporaryDirectory replayData;
+    std::string dataDir;
+    Engine engine;
+    Input* input = nullptr;
+    Haptics* haptics = nullptr;
+    PlayerPrefs* prefs = nullptr;
+    RenderSystem* renderer = nullptr;
+    std::unique_ptr<TraceWriter> writer;
+    std::unique_ptr<TraceLogSink> logSink;
+    ReplayFile record;
+    uint64_t framesRun = 0;
+    bool failed = false;
+};
+
+}  // namespace
+
+int HeadlessRunner::Run(const HeadlessOptions& options, const fs::path& contentRoot, std::ostream& out,
+                        std::ostream& err) {
+    return HeadlessRun(options, contentRoot, out, err).Execute();
 }

@@ -2,37 +2,32 @@
 
 #include <iostream>
 
+#include "app/GameAssembly.h"
 #include "app/GameScenes.h"
 #include "app/Registration.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Engine.h"
-#include "engine/haptics/Haptics.h"
-#include "engine/input/Input.h"
+#include "engine/platform/WindowLoop.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/RenderSystem.h"
 
-int RunWindow(Engine& engine, const WindowOptions& options) {
-    return RunWindowLoop(engine, options);
-}
-
-int RunWindow(const WindowOptions& options, const std::string& dataDirOption) {
+int RunWindow(const WindowRunOptions& options) {
     RegisterAllTypes();
+    // Declared before the engine: the templates it holds must outlive every scene made from them.
     ContentLibrary library(GameScenes::DefaultContentRoot());
     Engine engine;
-    engine.AddSystem(std::make_unique<Input>());
-    engine.AddSystem(std::make_unique<Haptics>());
-    const std::string dataDir = dataDirOption.empty() ? PlayerPrefs::DefaultDataDir() : dataDirOption;
-    engine.AddSystem(std::make_unique<PlayerPrefs>(dataDir));
-    AddSimulationSystems(engine);
-    AddGameSystems(engine, dataDir);
     if (!GameScenes::Add(engine, library, "", std::cerr))
         return 1;
-
-    WindowOptions o = options;
-    o.addSystemsAfterRenderer = [&options](Engine& e) {
-        // The interface draws over the scene and its joystick answers the window's pointers.
-        AddInterfaceSystems(e, true);
-        if (options.addSystemsAfterRenderer)
-            options.addSystemsAfterRenderer(e);
-    };
-    return RunWindowLoop(engine, o);
+    AssemblyOptions assembly;
+    assembly.dataDir = options.dataDir.empty() ? PlayerPrefs::DefaultDataDir() : options.dataDir;
+    assembly.joystick = true;  // it answers the window's pointers
+    std::string error;
+    assembly.renderer = RenderSystem::Create(options.render, error);
+    if (!assembly.renderer) {
+        std::cerr << "boomblade: cannot open the game window: " << error << "\n";
+        return 1;
+    }
+    const GameSystems systems = AssembleGame(engine, std::move(assembly));
+    RunWindowLoop(engine, systems.renderer->Surface(), {.maxFrames = options.maxFrames});
+    return 0;
 }

@@ -1,16 +1,22 @@
 #pragma once
-// Playing in a window (`boomblade` with no command).
-//   RunWindow(options, dataDir): the whole app: registers every module, loads the content's scene list, opens
-//     the portrait window with the renderer (and the user interface on top), and plays the game scene
-//     until the window closes. With no display it prints that and points at --headless (exit 1).
-//   RunWindow(engine, options): only the loop, over an engine the caller prepared (engine/render/
-//     WindowLoop.h describes the order of one iteration).
+// Playing in a window (`boomblade` with no command): registers every module, checks the content's
+// scene list, opens the portrait window with the renderer, assembles the game (app/GameAssembly.h,
+// with the on-screen joystick) and plays the game scene until the window closes
+// (engine/platform/WindowLoop.h describes one iteration). Content errors are written to standard
+// error before any window opens (exit 1); with no display it says so and points at --headless
+// (exit 1).
 #include <string>
 
-#include "engine/render/WindowLoop.h"
+#include "engine/render/RenderOptions.h"
 
-class Engine;
+struct WindowRunOptions {
+    RenderOptions render = [] {
+        RenderOptions o;
+        o.mode = RenderOptions::Mode::Window;
+        return o;
+    }();
+    std::string dataDir;  // stored preferences and reports; empty for PlayerPrefs::DefaultDataDir()
+    int maxFrames = 0;    // 0: until quit
+};
 
-// dataDir: stored preferences and reports; empty for PlayerPrefs::DefaultDataDir().
-int RunWindow(const WindowOptions& options, const std::string& dataDir = "");
-int RunWindow(Engine& engine, const WindowOptions& options);
+int RunWindow(const WindowRunOptions& options);

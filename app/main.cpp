@@ -8,11 +8,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/Validator.h"
 #include "app/Version.h"
-// The window runner needs the renderer (app/CMakeLists.txt defines BOOM_HAS_ENGINE_RENDER).
-#if defined(BOOM_HAS_ENGINE_RENDER) && __has_include("app/WindowRunner.h")
 #include "app/WindowRunner.h"
-#define BOOM_HAS_WINDOW 1
-#endif
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -38,10 +34,5 @@ int main(int argc, char** argv) {
         case Command::Kind::Window:
             break;
     }
-#ifdef BOOM_HAS_WINDOW
-    return RunWindow(WindowOptions{});
-#else
-    std::cerr << "boomblade: the window is not available yet; run with --headless (see --help)\n";
-    return 1;
-#endif
+    return RunWindow(WindowRunOptions{});
 }

@@ -7,13 +7,12 @@
 #include <iostream>
 
 #define BOOM_COUNT_ALLOCATIONS
+#include "app/GameAssembly.h"
 #include "app/GameScenes.h"
 #include "app/Registration.h"
 #include "bench/AllocationCounter.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Core.h"
-#include "engine/haptics/Haptics.h"
-#include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/RenderSystem.h"
 
@@ -29,25 +28,20 @@ void BM_GameSceneFrame(benchmark::State& state) {
     ContentLibrary library(GameScenes::DefaultContentRoot());
     {
         Engine engine;
-        engine.AddSystem(std::make_unique<Input>());
-        engine.AddSystem(std::make_unique<Haptics>());
-        auto& prefs = engine.AddSystem(std::make_unique<PlayerPrefs>(dataDir.string()));
-        prefs.Set("LevelTemporary", static_cast<int>(state.range(0)));
-        AddSimulationSystems(engine);
-        AddGameSystems(engine, "");
-        RenderSystem* renderer = nullptr;
+        AssemblyOptions assembly;
+        assembly.dataDir = dataDir.string();
         if (draw) {
             ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
             std::string error;
-            auto created = RenderSystem::Create(RenderOptions{}, error);
-            if (!created) {
+            assembly.renderer = RenderSystem::Create(RenderOptions{}, error);
+            if (!assembly.renderer) {
                 state.SkipWithError(("no offscreen renderer: " + error).c_str());
                 return;
             }
-            renderer = &engine.AddSystem(std::move(created));
-            engine.renderingEnabled = true;
         }
-        AddInterfaceSystems(engine, false);
+        const GameSystems systems = AssembleGame(engine, std::move(assembly));
+        systems.prefs.Set("LevelTemporary", static_cast<int>(state.range(0)));
+        RenderSystem* renderer = systems.renderer;
         if (!GameScenes::Add(engine, library, "", std::cerr)) {
             state.SkipWithError("the game content does not load");
             return;

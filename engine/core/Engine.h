@@ -104,6 +104,7 @@ public:
     template <class T>
     T& AddSystem(std::unique_ptr<T> system) {
         T& ref = *system;
+        static_cast<EngineSystem&>(ref).owner = this;
         systemIndex.push_back({typeid(T), system.get()});
         systems.push_back(std::move(system));
         return ref;

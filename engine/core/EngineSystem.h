@@ -1,6 +1,7 @@
 #pragma once
 // A service the engine steps at fixed points of the frame (physics, navigation, rendering, input).
 // Systems are owned by the engine and found by type with Engine::GetSystem<T>().
+class Engine;
 class Scene;
 
 class EngineSystem {
@@ -18,4 +19,11 @@ public:
     virtual void OnSceneUnloading(Scene& /*scene*/) {}
     // After a scene's creation steps ran.
     virtual void OnSceneLoaded(Scene& /*scene*/) {}
+
+    // The engine this system was added to (set by Engine::AddSystem).
+    Engine* Owner() const { return owner; }
+
+private:
+    friend class Engine;
+    Engine* owner = nullptr;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // Haptic patterns played as game-controller rumble: every connected controller that can rumble gets
 // the pattern; with none connected nothing happens. The controllers are reached through a
-// RumbleOutput, SDL's game controllers by default (tests plug in their own).
+// RumbleOutput: SDL's controllers in a window (engine/platform/SdlRumbleOutput.h), a fake in tests.
 //
 // Patterns: LightImpact is a short soft tap (40 ms); Success a longer, stronger buzz (150 ms).
 #include <cstdint>
@@ -25,9 +25,8 @@ struct RumbleSettings {
 
 class ControllerRumble final : public HapticsDevice {
 public:
-    // Without an output: SDL's game controllers (SDL's game-controller subsystem must be started,
-    // which the window does; otherwise nothing rumbles).
-    explicit ControllerRumble(std::unique_ptr<RumbleOutput> output = nullptr);
+    // Without an output nothing rumbles.
+    explicit ControllerRumble(std::unique_ptr<RumbleOutput> output);
     ~ControllerRumble() override;
     void Play(HapticPattern pattern) override;
     static RumbleSettings SettingsFor(HapticPattern pattern);

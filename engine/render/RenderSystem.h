@@ -1,11 +1,11 @@
 #pragma once
-// The renderer and its surface: an SDL window with an OpenGL 3.3 core context (through libepoxy), or
-// an offscreen surface through SDL's offscreen driver for tests and screenshots.
+// The renderer: draws with OpenGL 3.3 core (through libepoxy) into the platform's surface, a window or
+// an offscreen surface for tests and screenshots (engine/platform/Window.h), which it owns.
 //
 // Frame step 8 (Render) draws the active scene through its enabled cameras: the shadow map of the
 // main directional light, opaque meshes (instanced by mesh and material, culled by the view), then
 // transparent and additive meshes, particles and trails. Render does not present the frame: the
-// window loop calls Present() after Engine::Tick, so that systems added after this one (the user
+// window loop presents it after Engine::Tick, so that systems added after this one (the user
 // interface) draw on top of the same frame, and a screenshot taken after Tick shows all of it.
 //
 // For systems drawing after it: during the frame's Render step the GL context is current, framebuffer
@@ -23,7 +23,7 @@
 #include "engine/render/RenderStats.h"
 
 class SceneRenderer;
-struct SDL_Window;
+class Window;
 
 class RenderSystem final : public EngineSystem {
 public:
@@ -35,8 +35,6 @@ public:
     ~RenderSystem() override;
 
     void Render() override;
-    // Shows the frame just drawn (window: swaps buffers; offscreen: nothing to show).
-    void Present();
     // Blocks until the GPU has finished the frame (benchmarks time the whole frame with it).
     void WaitForGpu() const;
 
@@ -46,25 +44,18 @@ public:
     bool SaveScreenshot(const std::string& pngPath, std::string& error) const;
 
     glm::ivec2 DrawableSize() const;  // pixels
-    glm::ivec2 WindowSize() const;    // screen coordinates (differs from pixels on high-DPI displays)
-    bool IsWindow() const { return options.mode == RenderOptions::Mode::Window; }
-    void SetFullscreen(bool on);
-    bool IsFullscreen() const;
+    // The surface drawn into (presenting, window size, fullscreen, events).
+    Window& Surface() const { return *surface; }
     // "OpenGL <version> / <renderer>" of the context.
     const std::string& ContextDescription() const { return contextDescription; }
     const RenderStats& Stats() const { return stats; }
-    uint32_t WindowId() const;
     bool HasFrame() const { return framesDrawn > 0; }
 
 private:
     RenderSystem() = default;
     bool Init(const RenderOptions& o, std::string& error);
-    void MakeCurrent() const;
 
-    RenderOptions options;
-    SDL_Window* window = nullptr;
-    void* context = nullptr;  // SDL_GLContext
-    bool videoInitialised = false;
+    std::unique_ptr<Window> surface;
     std::unique_ptr<SceneRenderer> scene;
     RenderStats stats;
     std::string contextDescription;

@@ -1,7 +1,5 @@
 #include "engine/ui/UiSystem.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 
 #include "engine/core/Engine.h"
@@ -9,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FloatingJoystick.h"
@@ -201,7 +200,8 @@ void UiSystem::RunOverlayPass() {
 void UiSystem::Render() {
     BuildDrawList();
     RunOverlayPass();
-    if (drawWithGl && SDL_GL_GetCurrentContext())
+    // Only into this engine's own renderer's context: another engine's may be current.
+    if (drawWithGl && Owner() && Owner()->GetSystem<RenderSystem>())
         DrawGl();
 }
 

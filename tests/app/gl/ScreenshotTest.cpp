@@ -13,9 +13,6 @@ namespace fs = std::filesystem;
 
 // A red box straight ahead of the camera fills the centre of the shot; the corner shows the sky.
 TEST(ScreenshotTest, FrameIsRenderedOffscreenToPng) {
-#ifndef BOOM_HAS_ENGINE_RENDER
-    GTEST_SKIP() << "built without the renderer";
-#else
     const fs::path dir = fs::temp_directory_path() / ("boom-shot-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "content" / "materials");
@@ -46,5 +43,4 @@ TEST(ScreenshotTest, FrameIsRenderedOffscreenToPng) {
     EXPECT_LT(corner[0], 60);
     stbi_image_free(pixels);
     fs::remove_all(dir);
-#endif
 }

@@ -1,32 +1,47 @@
 // The window's devices: events pushed through SDL's own queue (offscreen driver) come out as pointer
 // events, axes and window requests; rumble patterns reach every controller and nothing without one.
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <cstdlib>
 
-#include "RenderFixture.h"
+#include "engine/core/Core.h"
 #include "engine/haptics/ControllerRumble.h"
 #include "engine/input/GamepadInput.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyboardInput.h"
-#include "engine/render/WindowEventPump.h"
-#include "engine/render/WindowLoop.h"
+#include "engine/platform/SdlRumbleOutput.h"
+#include "engine/platform/Window.h"
+#include "engine/platform/WindowEventPump.h"
+#include "engine/platform/WindowLoop.h"
 
 namespace {
-class Devices : public RenderFixture {
+std::unique_ptr<Window> OffscreenWindow(int width, int height) {
+    SurfaceOptions o;
+    o.mode = SurfaceOptions::Mode::Offscreen;
+    o.width = width;
+    o.height = height;
+    std::string error;
+    auto window = Window::Create(o, error);
+    EXPECT_NE(window, nullptr) << error;
+    return window;
+}
+
+class Devices : public ::testing::Test {
 protected:
     void SetUp() override {
-        RenderFixture::SetUp();
+        window = OffscreenWindow(160, 240);
+        ASSERT_NE(window, nullptr);
         input = &engine.AddSystem(std::make_unique<Input>());
         input->AddSource(keyboard);
         input->AddSource(gamepad);
-        pump = std::make_unique<WindowEventPump>(*renderer, input, keyboard, gamepad);
+        pump = std::make_unique<WindowEventPump>(*window, input, keyboard, gamepad);
         pump->Pump();  // whatever the window said at creation
     }
     void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
     void Key(SDL_Scancode code, bool down, Uint16 mod = 0) {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = renderer->WindowId();
+        e.key.windowID = window->Id();
         e.key.keysym.scancode = code;
         e.key.keysym.mod = mod;
         Push(e);
@@ -44,13 +59,15 @@ protected:
         }
         Push(e);
     }
-    void Window(Uint8 event) {
+    void WindowEvent(Uint8 event) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
-        e.window.windowID = renderer->WindowId();
+        e.window.windowID = window->Id();
         e.window.event = event;
         Push(e);
     }
+    Engine engine;
+    std::unique_ptr<Window> window;
     std::shared_ptr<KeyboardInput> keyboard = std::make_shared<KeyboardInput>();
     std::shared_ptr<GamepadInput> gamepad = std::make_shared<GamepadInput>();
     Input* input = nullptr;
@@ -111,7 +128,7 @@ TEST_F(Devices, MouseDragBecomesPointerEventsAndFocusLossReleasesEverything) {
     EXPECT_EQ(events[1].kind, PointerEvent::Kind::Move);
     EXPECT_EQ(Input::GetAxis("Horizontal"), 1.0f);
 
-    Window(SDL_WINDOWEVENT_FOCUS_LOST);
+    WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     const WindowEvents w = pump->Pump();
     EXPECT_TRUE(w.focusLost);
     EXPECT_FALSE(pump->HasFocus());
@@ -120,7 +137,7 @@ TEST_F(Devices, MouseDragBecomesPointerEventsAndFocusLossReleasesEverything) {
     EXPECT_EQ(input->PointerEvents()[0].kind, PointerEvent::Kind::Up) << "the joystick lets go";
     EXPECT_EQ(input->PointerEvents()[0].position, glm::vec2(50, 90));
     EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f) << "keys released";
-    Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     EXPECT_TRUE(pump->Pump().focusGained);
 }
 
@@ -138,7 +155,7 @@ TEST_F(Devices, FingersArriveInDrawablePixelsWithTheirIds) {
     ASSERT_EQ(input->PointerEvents().size(), 2u);
     EXPECT_EQ(input->PointerEvents()[0].pointerId, 7);
     EXPECT_EQ(input->PointerEvents()[0].position,
-              glm::vec2(renderer->DrawableSize()) * glm::vec2(0.5f, 0.25f));
+              glm::vec2(window->DrawableSize()) * glm::vec2(0.5f, 0.25f));
     EXPECT_EQ(input->PointerEvents()[1].kind, PointerEvent::Kind::Up);
 }
 
@@ -181,8 +198,10 @@ TEST(ControllerRumbleTest, PatternsRumbleEveryControllerAndNothingWithoutOne) {
     silent.Play(HapticPattern::Success);
     EXPECT_TRUE(noCalls->empty());
     // The SDL output with no controller subsystem started: plays without effect or crash.
-    ControllerRumble sdl;
+    ControllerRumble sdl(std::make_unique<SdlRumbleOutput>());
     sdl.Play(HapticPattern::LightImpact);
+    ControllerRumble unplugged(nullptr);
+    unplugged.Play(HapticPattern::Success);
 }
 
 namespace {
@@ -194,37 +213,30 @@ struct FrameCounter final : Component {
 };
 }  // namespace
 
-TEST(WindowLoopTest, RunsFramesPresentsAndEndsWithTheQuitStep) {
+TEST(WindowLoopTest, RunsFramesAndEndsWithTheQuitStep) {
     Engine engine;
     engine.AddSceneToBuild(0, "Game",
                            [](Scene& s) { s.CreateObject("Counter").AddComponent<FrameCounter>(); });
     FrameCounter::frames = 0;
-    WindowOptions o;
-    o.render.mode = RenderOptions::Mode::Offscreen;
-    o.render.width = 90;
-    o.render.height = 160;
-    o.maxFrames = 3;
-    bool added = false;
-    o.addSystemsAfterRenderer = [&](Engine& e) { added = e.GetSystem<RenderSystem>() != nullptr; };
+    auto window = OffscreenWindow(90, 160);
+    ASSERT_NE(window, nullptr);
     engine.GetTime().targetFrameRate = 0;  // no sleeping in tests
-    ASSERT_EQ(RunWindowLoop(engine, o), 0);
-    EXPECT_TRUE(added);
+    RunWindowLoop(engine, *window, {.maxFrames = 3});
     EXPECT_EQ(FrameCounter::frames, 3) << "scene 0 was loaded and ticked";
     EXPECT_TRUE(FrameCounter::quitSeen);
     EXPECT_TRUE(engine.HasQuit());
+    EXPECT_TRUE(engine.renderingEnabled);
+    ASSERT_NE(engine.GetSystem<Input>(), nullptr) << "the window's input goes somewhere";
     EXPECT_NE(engine.GetSystem<Haptics>(), nullptr);
-    ASSERT_NE(engine.GetSystem<RenderSystem>(), nullptr);
-    EXPECT_TRUE(engine.GetSystem<RenderSystem>()->HasFrame());
 }
 
-TEST(WindowLoopTest, WithoutADisplayItSaysSoAndPointsAtHeadless) {
+TEST(WindowTest, WithoutADisplayItSaysSoAndPointsAtHeadless) {
     // As in CI: SDL's offscreen driver is all there is, so no display for a window.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    Engine engine;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(RunWindowLoop(engine, WindowOptions{}), 1);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("no display"), std::string::npos) << err;
-    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
-    EXPECT_EQ(engine.GetSystem<RenderSystem>(), nullptr);
+    SurfaceOptions o;
+    o.mode = SurfaceOptions::Mode::Window;
+    std::string error;
+    EXPECT_EQ(Window::Create(o, error), nullptr);
+    EXPECT_NE(error.find("no display"), std::string::npos) << error;
+    EXPECT_NE(error.find("--headless"), std::string::npos) << error;
 }

@@ -1,48 +1,41 @@
-#include "engine/render/WindowLoop.h"
+#include "engine/platform/WindowLoop.h"
 
 #include <chrono>
-#include <cstdio>
+#include <memory>
 #include <thread>
 
 #include <SDL.h>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Scene.h"
 #include "engine/haptics/ControllerRumble.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/input/Input.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/render/WindowEventPump.h"
+#include "engine/platform/SdlRumbleOutput.h"
+#include "engine/platform/Window.h"
+#include "engine/platform/WindowEventPump.h"
 
-int RunWindowLoop(Engine& engine, const WindowOptions& options) {
-    RenderSystem* render = engine.GetSystem<RenderSystem>();
-    if (!render) {
-        std::string error;
-        auto created = RenderSystem::Create(options.render, error);
-        if (!created) {
-            std::fprintf(stderr, "boomblade: cannot open the game window: %s\n", error.c_str());
-            return 1;
-        }
-        render = &engine.AddSystem(std::move(created));
-        if (options.addSystemsAfterRenderer)
-            options.addSystemsAfterRenderer(engine);
-    }
-    Input* input = engine.GetSystem<Input>();
-    if (!input)
-        input = &engine.AddSystem(std::make_unique<Input>());
+namespace {
+template <class T>
+T& SystemOf(Engine& engine) {
+    if (T* found = engine.GetSystem<T>())
+        return *found;
+    return engine.AddSystem(std::make_unique<T>());
+}
+}  // namespace
+
+void RunWindowLoop(Engine& engine, Window& window, const WindowLoopOptions& options) {
+    Input& input = SystemOf<Input>(engine);
     auto keyboard = std::make_shared<KeyboardInput>();
     auto gamepad = std::make_shared<GamepadInput>();
-    input->AddSource(keyboard);
-    input->AddSource(gamepad);
-    Haptics* haptics = engine.GetSystem<Haptics>();
-    if (!haptics)
-        haptics = &engine.AddSystem(std::make_unique<Haptics>());
-    haptics->AddDevice(std::make_shared<ControllerRumble>());
+    input.AddSource(keyboard);
+    input.AddSource(gamepad);
+    auto rumble = std::make_shared<ControllerRumble>(std::make_unique<SdlRumbleOutput>());
+    SystemOf<Haptics>(engine).AddDevice(std::move(rumble));
     engine.renderingEnabled = true;
     if (!engine.ActiveScene() && engine.HasScene(0))
         engine.LoadSceneImmediately(0);
 
-    WindowEventPump pump(*render, input, keyboard, gamepad);
+    WindowEventPump pump(window, &input, keyboard, gamepad);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     int frames = 0;
@@ -60,7 +53,7 @@ int RunWindowLoop(Engine& engine, const WindowOptions& options) {
         const float dt = std::chrono::duration<float>(start - last).count();
         last = start;
         engine.Tick(dt);
-        render->Present();
+        window.Present();
         if (options.maxFrames > 0 && ++frames >= options.maxFrames)
             break;
         const int target = engine.GetTime().targetFrameRate;
@@ -73,7 +66,6 @@ int RunWindowLoop(Engine& engine, const WindowOptions& options) {
     }
     if (!engine.HasQuit())
         engine.Quit();
-    input->RemoveSource(keyboard.get());
-    input->RemoveSource(gamepad.get());
-    return 0;
+    input.RemoveSource(keyboard.get());
+    input.RemoveSource(gamepad.get());
 }

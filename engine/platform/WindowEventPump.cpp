@@ -1,11 +1,11 @@
-#include "engine/render/WindowEventPump.h"
+#include "engine/platform/WindowEventPump.h"
 
 #include <algorithm>
 #include <optional>
 
 #include <SDL.h>
 
-#include "engine/render/RenderSystem.h"
+#include "engine/platform/Window.h"
 
 namespace {
 std::optional<KeyboardKey> KeyOf(SDL_Scancode code) {
@@ -35,7 +35,7 @@ float StickValue(Sint16 v) {
 }
 }  // namespace
 
-WindowEventPump::WindowEventPump(RenderSystem& w, Input* in, std::shared_ptr<KeyboardInput> k,
+WindowEventPump::WindowEventPump(Window& w, Input* in, std::shared_ptr<KeyboardInput> k,
                                  std::shared_ptr<GamepadInput> g)
     : window(w), input(in), keyboard(std::move(k)), gamepad(std::move(g)) {
     // Controllers are optional: without the subsystem the stick and rumble simply stay silent.
@@ -102,7 +102,7 @@ void WindowEventPump::Handle(const void* raw, WindowEvents& out) {
             out.focusGained = true;
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.windowID != window.WindowId())
+            if (e.window.windowID != window.Id())
                 break;
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:

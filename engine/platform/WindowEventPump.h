@@ -1,7 +1,7 @@
 #pragma once
 // Reads the window's events once per loop iteration (before the frame's Tick) and hands them on:
 //   - touch and left-mouse presses, drags and releases → PointerEvents on the Input system, in
-//     drawable pixels from the top left (the pixels of RenderSystem::DrawableSize); the mouse is
+//     drawable pixels from the top left (the pixels of Window::DrawableSize); the mouse is
 //     pointer -1, fingers keep SDL's finger ids; mouse moves count only while the button is held;
 //   - W A S D and the arrows → the KeyboardInput source;
 //   - a game controller's left stick → the GamepadInput source (controllers are opened as they are
@@ -16,7 +16,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/KeyboardInput.h"
 
-class RenderSystem;
+class Window;
 
 struct WindowEvents {
     bool quit = false;  // the window was closed or Escape pressed
@@ -29,7 +29,7 @@ struct WindowEvents {
 class WindowEventPump {
 public:
     // input may be null (events are then only read for the window itself).
-    WindowEventPump(RenderSystem& window, Input* input, std::shared_ptr<KeyboardInput> keyboard,
+    WindowEventPump(Window& window, Input* input, std::shared_ptr<KeyboardInput> keyboard,
                     std::shared_ptr<GamepadInput> gamepad);
     ~WindowEventPump();
     WindowEventPump(const WindowEventPump&) = delete;
@@ -44,7 +44,7 @@ private:
     void QueuePointer(PointerEvent::Kind kind, int64_t id, glm::vec2 position);
     void ReleaseEverything();
 
-    RenderSystem& window;
+    Window& window;
     Input* input;
     std::shared_ptr<KeyboardInput> keyboard;
     std::shared_ptr<GamepadInput> gamepad;

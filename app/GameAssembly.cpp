@@ -1,0 +1,29 @@
+#include "app/GameAssembly.h"
+
+#include "app/Registration.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/haptics/Haptics.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/FloatingJoystick.h"
+#include "engine/ui/UiSystem.h"
+#include "sdk/varnel/Varnel.h"
+
+GameSystems AssembleGame(Engine& engine, AssemblyOptions options) {
+    RegisterAllTypes();
+    Input& input = engine.AddSystem(std::make_unique<Input>());
+    Haptics& haptics = engine.AddSystem(std::make_unique<Haptics>());
+    Clock& clock = engine.AddSystem(std::make_unique<Clock>());
+    PlayerPrefs& prefs = engine.AddSystem(std::make_unique<PlayerPrefs>(options.dataDir));
+    engine.AddSystem(std::make_unique<PhysicsWorld>());
+    engine.AddSystem(std::make_unique<Varnel>(options.dataDir));
+    RenderSystem* renderer = options.renderer ? &engine.AddSystem(std::move(options.renderer)) : nullptr;
+    engine.renderingEnabled = renderer != nullptr;
+    UiSystem& ui = engine.AddSystem(std::make_unique<UiSystem>());
+    if (options.joystick)
+        ui.AddJoystick(std::make_shared<FloatingJoystick>());
+    return {input, haptics, clock, prefs, renderer, ui};
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Puts the game's systems into an engine in the one order every run uses (the window, headless
+// runs, benchmarks), so that what a headless run checks is what the window plays:
+//   Input, Haptics, Clock, PlayerPrefs, PhysicsWorld, the analytics SDK, the RenderSystem (when the run
+//   draws), the UiSystem (after the renderer, so that it draws on top).
+// Headless runs are the null platform: no window, no event pump; their input sources, trace and
+// screenshots are added by the headless runner around this.
+#include <memory>
+#include <string>
+
+class Clock;
+class Engine;
+class Haptics;
+class Input;
+class PlayerPrefs;
+class RenderSystem;
+class UiSystem;
+
+struct AssemblyOptions {
+    std::string dataDir;                     // stored preferences and analytics reports
+    std::unique_ptr<RenderSystem> renderer;  // null: nothing is drawn
+    bool joystick = false;                   // the on-screen joystick answers pointers (a window)
+};
+
+struct GameSystems {
+    Input& input;
+    Haptics& haptics;
+    Clock& clock;  // the system clock unless told otherwise
+    PlayerPrefs& prefs;
+    RenderSystem* renderer;
+    UiSystem& ui;
+};
+
+// Registers every type first (RegisterAllTypes).
+GameSystems AssembleGame(Engine& engine, AssemblyOptions options);

@@ -1,0 +1,50 @@
+#pragma once
+// The platform's drawing surface: an SDL window with an OpenGL 3.3 core context, or a hidden surface
+// through SDL's offscreen driver for tests and screenshots. The platform layer owns everything SDL
+// (this surface, the event pump, controllers and their rumble); the renderer draws into the context
+// and knows nothing of SDL.
+//
+// Headless runs have no Window at all: that is the null platform. Every reader copes with it (the
+// camera assumes the portrait default size, the interface lays out without drawing, input comes
+// from scripted sources).
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/platform/SurfaceOptions.h"
+
+struct SDL_Window;
+
+class Window {
+public:
+    // A surface with a current GL 3.3 core context; nullptr and a message on failure (no display for
+    // a window: the message points at --headless).
+    static std::unique_ptr<Window> Create(const SurfaceOptions& options, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    void MakeCurrent() const;
+    // Shows the frame just drawn (window: swaps buffers; offscreen: nothing to show).
+    void Present();
+
+    glm::ivec2 DrawableSize() const;  // pixels
+    glm::ivec2 WindowSize() const;    // screen coordinates (differs from pixels on high-DPI displays)
+    bool IsWindow() const { return options.mode == SurfaceOptions::Mode::Window; }
+    bool Multisampled() const { return multisampled; }
+    void SetFullscreen(bool on);
+    bool IsFullscreen() const;
+    uint32_t Id() const;
+
+private:
+    Window() = default;
+    bool Init(const SurfaceOptions& o, std::string& error);
+
+    SurfaceOptions options;
+    SDL_Window* window = nullptr;
+    void* context = nullptr;  // SDL_GLContext
+    bool videoInitialised = false;
+    bool multisampled = false;
+};

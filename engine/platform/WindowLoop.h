@@ -1,0 +1,22 @@
+#pragma once
+// The window's main loop, over an engine whose systems are in place (app/GameAssembly adds them)
+// and the window its renderer draws into.
+//
+// Set-up: Input gets keyboard and gamepad sources and the window's pointer events (an Input system
+// is added if there is none); Haptics gets the controllers' rumble. When no scene is active, scene 0
+// is loaded.
+//
+// Each iteration, in this order: read the window's events (quit, focus, resize, fullscreen, input);
+// while the window has no focus, wait without ticking (the game pauses and nothing new is shown);
+// else Tick with the measured frame time (Time clamps long stalls), present the frame, and sleep
+// what is left of 1 / Time::targetFrameRate (vsync also caps the rate where the display has it).
+// The loop ends on quit (window closed, Escape, Engine::Quit) or after maxFrames; the engine's quit
+// step runs at the end.
+class Engine;
+class Window;
+
+struct WindowLoopOptions {
+    int maxFrames = 0;  // 0: until quit
+};
+
+void RunWindowLoop(Engine& engine, Window& window, const WindowLoopOptions& options = {});
