@@ -9,4 +9,6 @@ void RegisterAnimTypes() {
     ComponentRegistry::Global().Register<Animator>("Animator");
     AssetLoaders::Register(typeid(AnimatorController), "animator controller", &AnimationJson::LoadController);
     AssetLoaders::Register(typeid(AnimationClip), "animation clip", &AnimationJson::LoadClip);
+    AssetLoaders::RegisterFile(typeid(AnimatorController), AnimationJson::ControllerFileForm());
+    AssetLoaders::RegisterFile(typeid(AnimationClip), AnimationJson::ClipFileForm());
 }

@@ -12,12 +12,52 @@ using nlohmann::json;
 
 namespace {
 
-// Keys AnimationJson reads itself, because their shape depends on other values.
-const std::vector<std::pair<std::string, std::string>> kReadHere = {
+// Keys every clip and controller object must have, and keys read here because their shape depends
+// on other values; inline clips of a controller follow the clip file's rules.
+const std::vector<std::pair<std::string, std::string>> kRequired = {
+    {"AnimationClip", "length"},
+    {"AnimationClip", "curves"},
+    {"AnimationClip.curves", "property"},
     {"AnimationClip.curves", "keys"},
-    {"AnimatorController", "clips"},
-    {"AnimatorController.parameters", "default"},
+    {"AnimatorController", "layers"},
+    {"AnimatorController.parameters", "name"},
+    {"AnimatorController.parameters", "type"},
+    {"AnimatorController.layers", "states"},
+    {"AnimatorController.layers.states", "name"},
+    {"AnimatorController.layers.transitions", "from"},
+    {"AnimatorController.layers.transitions", "to"},
+    {"AnimatorController.layers.transitions.conditions", "parameter"},
 };
+
+std::vector<AssetFileForm::HandReadKey> ReadHere() {
+    const json number = {{"type", "number"}};
+    const json keyValue = {{"anyOf", json::array({number,
+                                                  {{"type", "boolean"}},
+                                                  {{"type", "array"}, {"items", number}, {"minItems", 1},
+                                                   {"maxItems", 4}}})}};
+    const json key = {{"type", "array"},
+                      {"prefixItems", json::array({{{"type", "number"}, {"minimum", 0}}, keyValue})},
+                      {"minItems", 2},
+                      {"maxItems", 2}};
+    return {
+        {"AnimationClip.curves", "keys", {{"type", "array"}, {"minItems", 1}, {"items", key}}},
+        {"AnimatorController.parameters", "default", {{"type", json::array({"boolean", "number"})}}},
+        {"AnimatorController", "clips",
+         {{"type", "object"},
+          {"additionalProperties",
+           {{"anyOf", json::array({{{"type", "string"}}, {{"$ref", "#/$defs/asset.AnimationClip"}}})}}}}},
+    };
+}
+
+AssetFileForm MakeForm(const char* suffix, const char* owner, std::function<void(FieldVisitor&)> visit) {
+    AssetFileForm form;
+    form.suffix = suffix;
+    form.owner = owner;
+    form.visitFields = std::move(visit);
+    form.required = kRequired;
+    form.readByLoader = ReadHere();
+    return form;
+}
 
 std::string At(const std::string& pointer, size_t index) {
     return pointer + "/" + std::to_string(index);
@@ -140,7 +180,6 @@ void BuildParameters(const ControllerForm& form, const json& j, AnimatorControll
     for (size_t i = 0; i < form.parameters.size(); ++i) {
         const std::string pp = At("/parameters", i);
         const json& pj = j["parameters"][i];
-        FieldReader::Require(pj, pp, {"name", "type"}, file.Hooks());
         AnimatorParameter p;
         p.name = form.parameters[i].name;
         const std::string& type = form.parameters[i].type;
@@ -193,12 +232,11 @@ NamedClips ReadClips(const json& j, AssetFile& file) {
     return clips;
 }
 
-void BuildStates(const LayerForm& form, const json& lj, const std::string& lp, const NamedClips& clips,
+void BuildStates(const LayerForm& form, const std::string& lp, const NamedClips& clips,
                  const AnimatorController& controller, AnimatorLayer& layer, AssetFile& file) {
     for (size_t si = 0; si < form.states.size(); ++si) {
         const StateForm& s = form.states[si];
         const std::string sp = lp + "/states/" + std::to_string(si);
-        FieldReader::Require(lj["states"][si], sp, {"name"}, file.Hooks());
         AnimatorState state;
         state.name = s.name;
         if (layer.FindState(state.name) >= 0)
@@ -225,7 +263,6 @@ void BuildStates(const LayerForm& form, const json& lj, const std::string& lp, c
 
 bool BuildCondition(const ConditionForm& c, const json& cj, const std::string& cp,
                     const AnimatorController& controller, AnimatorCondition& out, AssetFile& file) {
-    FieldReader::Require(cj, cp, {"parameter"}, file.Hooks());
     out.parameter = controller.FindParameter(c.parameter);
     if (out.parameter < 0) {
         if (cj.contains("parameter"))
@@ -258,7 +295,6 @@ void BuildTransitions(const LayerForm& form, const json& lj, const std::string& 
         const TransitionForm& tf = form.transitions[ti];
         const std::string tp = lp + "/transitions/" + std::to_string(ti);
         const json& tj = lj["transitions"][ti];
-        FieldReader::Require(tj, tp, {"from", "to"}, file.Hooks());
         AnimatorTransition t;
         t.from = tf.from == "Any" ? -1 : layer.FindState(tf.from);
         if (tf.from != "Any" && t.from < 0 && tj.contains("from"))
@@ -294,10 +330,9 @@ AnimatorLayer BuildLayer(const LayerForm& form, const json& lj, const std::strin
     if (form.blending != "override")
         file.Error(lp + "/blending", "only \"override\" blending is supported");
     layer.mask = form.mask;
-    FieldReader::Require(lj, lp, {"states"}, file.Hooks());
     if (lj.contains("states") && form.states.empty())
         file.Error(lp + "/states", "needs at least one state");
-    BuildStates(form, lj, lp, clips, controller, layer, file);
+    BuildStates(form, lp, clips, controller, layer, file);
     if (!form.defaultState.empty()) {
         layer.defaultState = layer.FindState(form.defaultState);
         if (layer.defaultState < 0) {
@@ -314,13 +349,12 @@ AnimatorLayer BuildLayer(const LayerForm& form, const json& lj, const std::strin
 std::shared_ptr<AnimationClip> AnimationJson::ParseClip(const json& j, const std::string& pointer,
                                                         const std::string& fallbackName, AssetFile& file) {
     const int before = file.ErrorCount();
-    file.Hooks().readByCaller = kReadHere;
+    ClipFileForm().Apply(file.Hooks());
     ClipForm form;
     form.name = fallbackName;
     file.Read(j, pointer, "AnimationClip", form);
     if (!j.is_object())
         return nullptr;
-    FieldReader::Require(j, pointer, {"length", "curves"}, file.Hooks());
     if (form.name.empty())
         file.Error(pointer, "the clip needs a \"name\"");
     if (j.contains("length") && !(form.length > 0.0f))
@@ -335,7 +369,6 @@ std::shared_ptr<AnimationClip> AnimationJson::ParseClip(const json& j, const std
     for (size_t i = 0; i < form.curves.size(); ++i) {
         const std::string cp = pointer + "/curves/" + std::to_string(i);
         const json& cj = j["curves"][i];
-        FieldReader::Require(cj, cp, {"property", "keys"}, file.Hooks());
         AnimationCurve curve;
         curve.path = form.curves[i].path;
         curve.interpolation = form.curves[i].interpolation;
@@ -355,12 +388,11 @@ std::shared_ptr<AnimationClip> AnimationJson::ParseClip(const json& j, const std
 
 std::shared_ptr<AnimatorController> AnimationJson::ParseController(const json& j, AssetFile& file) {
     const int before = file.ErrorCount();
-    file.Hooks().readByCaller = kReadHere;
+    ControllerFileForm().Apply(file.Hooks());
     ControllerForm form;
     file.Read(j, "", "AnimatorController", form);
     if (!j.is_object())
         return nullptr;
-    FieldReader::Require(j, "", {"layers"}, file.Hooks());
     if (j.contains("layers") && form.layers.empty())
         file.Error("/layers", "needs at least one layer");
     if (file.ErrorCount() != before)
@@ -405,4 +437,20 @@ std::shared_ptr<Asset> AnimationJson::LoadController(const std::string& referenc
     if (controller)
         controller->path = reference;
     return controller;
+}
+
+const AssetFileForm& AnimationJson::ClipFileForm() {
+    static const AssetFileForm form = MakeForm(".anim.json", "AnimationClip", [](FieldVisitor& v) {
+        ClipForm clip;
+        clip.VisitFields(v);
+    });
+    return form;
+}
+
+const AssetFileForm& AnimationJson::ControllerFileForm() {
+    static const AssetFileForm form = MakeForm(".controller.json", "AnimatorController", [](FieldVisitor& v) {
+        ControllerForm controller;
+        controller.VisitFields(v);
+    });
+    return form;
 }

@@ -12,6 +12,7 @@
 #include "engine/anim/AnimatorController.h"
 
 class AssetFile;
+struct AssetFileForm;
 class AssetLoadContext;
 
 class AnimationJson {
@@ -24,6 +25,10 @@ public:
     // The same for a controller held in memory; errors name context.File().
     static std::shared_ptr<AnimatorController> ParseController(const nlohmann::json& json,
                                                                AssetLoadContext& context);
+
+    // The file forms registered for the two kinds (rules shared with the reader above).
+    static const AssetFileForm& ClipFileForm();
+    static const AssetFileForm& ControllerFileForm();
 
     // The loaders registered for AnimationClip and AnimatorController: reference = content path.
     static std::shared_ptr<Asset> LoadClip(const std::string& reference, const std::string& pointer,

@@ -13,7 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/FieldReader.h"
 #include "engine/core/Asset.h"
+#include "engine/core/Fields.h"
 
 class AssetLoadContext {
 public:
@@ -40,6 +42,24 @@ public:
     }
 };
 
+// A kind of asset kept in its own JSON file: `validate` checks every file with the suffix as that
+// kind, and `schema` describes it from the declared fields of a default-made file form. Keys whose
+// shape depends on other values are read by the loader itself and described here by hand.
+struct AssetFileForm {
+    struct HandReadKey {
+        std::string owner;  // as FieldReader names owners: "AnimationClip", "AnimationClip.curves"
+        std::string key;
+        nlohmann::json schema;  // JSON Schema of the value; "$ref"s point into the written schema's $defs
+    };
+    std::string suffix;  // ".material.json"
+    std::string owner;   // the top object's owner name ("Material")
+    std::function<void(FieldVisitor&)> visitFields;
+    std::vector<std::pair<std::string, std::string>> required;  // (owner, key)
+    std::vector<HandReadKey> readByLoader;
+    // Sets the reader's required and caller-read keys to this form's.
+    void Apply(FieldReader::Hooks& hooks) const;
+};
+
 class AssetLoaders {
 public:
     // reference: the string in the content file; pointer: where it stands (for errors).
@@ -49,4 +69,11 @@ public:
     // The loader for a type, or nullptr.
     static const Loader* Find(std::type_index type);
     static std::string KindName(std::type_index type);
+
+    static void RegisterFile(std::type_index type, AssetFileForm form);
+    // The kind whose files end in the file name's suffix, or nullptr.
+    static const AssetFileForm* FileFormFor(const std::string& fileName, std::type_index* type = nullptr);
+    static const AssetFileForm* FileFormOf(std::type_index type);
+    // Every registered file form with its kind, ordered by kind name.
+    static std::vector<std::pair<std::string, const AssetFileForm*>> FileForms();
 };

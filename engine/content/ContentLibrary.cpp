@@ -605,8 +605,11 @@ std::shared_ptr<Asset> ContentLibrary::AssetFor(std::type_index type, const std:
     const std::string kind = AssetLoaders::KindName(type);
     const auto key = std::make_pair(type, reference);
     if (const auto it = assets.find(key); it != assets.end()) {
-        if (!it->second)
-            errors.push_back({referrer, pointer, kind + " " + Quoted(reference) + " could not be loaded"});
+        // A failed asset asked for on its own again (validate) was reported when it failed.
+        if (!it->second && !(pointer.empty() && referrer == reference))
+            errors.push_back({referrer, pointer,
+                              kind + " " + Quoted(reference) +
+                                  (AssetLoaders::FileFormOf(type) ? " has errors" : " could not be loaded")});
         return it->second;
     }
     const AssetLoaders::Loader* loader = AssetLoaders::Find(type);
@@ -691,8 +694,12 @@ bool ContentLibrary::LoadSceneList(const std::string& contentPath, SceneList& ou
 
 bool ContentLibrary::Validate(const std::string& contentPath, std::vector<ContentError>& errors) {
     std::vector<ContentError> found;
+    std::type_index kind = typeid(void);
     const json* doc = ReadDocument(contentPath, contentPath, "", found);
-    if (doc && doc->is_object()) {
+    bool loaded = true;
+    if (doc && AssetLoaders::FileFormFor(contentPath, &kind)) {
+        loaded = LoadAsset(kind, contentPath, found) != nullptr;  // an asset file: checked in full by its kind
+    } else if (doc && doc->is_object()) {
         if (doc->contains("objects")) {
             auto scene = Engine::CreateTemplateScene("validate:" + contentPath);
             BuildScene(*doc, contentPath, contentPath, *scene, found);
@@ -714,5 +721,5 @@ bool ContentLibrary::Validate(const std::string& contentPath, std::vector<Conten
         }
     }
     AppendUnique(errors, found);
-    return found.empty();
+    return found.empty() && loaded;
 }

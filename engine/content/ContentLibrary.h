@@ -50,8 +50,10 @@ public:
                                      std::vector<ContentError>& errors);
     bool LoadSceneList(const std::string& contentPath, SceneList& out, std::vector<ContentError>& errors);
 
-    // Checks one content file, by what it holds: a scene ("objects"), a template ("root"), a scene
-    // list ("scenes", with every scene it lists) or other JSON (which must parse).
+    // Checks one content file: an asset file by the kind its suffix names (*.material.json,
+    // *.anim.json, ...: see AssetLoaders::FileFormFor), else by what it holds: a scene ("objects"),
+    // a template ("root"), a scene list ("scenes", with every scene it lists) or other JSON (which
+    // must parse).
     bool Validate(const std::string& contentPath, std::vector<ContentError>& errors);
 
     // The content path of a template root held here, or "" (writers name such targets by file).

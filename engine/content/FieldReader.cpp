@@ -66,6 +66,10 @@ const json* FieldReader::Lookup(const char* name, std::string& pointer) {
 void FieldReader::ReportUnknown(const Frame& f) {
     if (f.element || !f.json->is_object())
         return;
+    for (const auto& [owner, key] : hooks.required) {
+        if (owner == f.owner && !f.json->contains(key))
+            Error(f.pointer, Missing(key.c_str(), nullptr));
+    }
     for (const auto& [key, value] : f.json->items()) {
         if (std::find(f.declared.begin(), f.declared.end(), key) != f.declared.end())
             continue;
@@ -104,15 +108,6 @@ void FieldReader::CheckKeys(const json& object, const std::string& pointer, cons
     }
 }
 
-void FieldReader::Require(const json& object, const std::string& pointer, std::initializer_list<const char*> keys,
-                          Hooks& hooks) {
-    if (!object.is_object())
-        return;
-    for (const char* key : keys) {
-        if (!object.contains(key))
-            hooks.error(pointer, Missing(key, nullptr));
-    }
-}
 
 void FieldReader::ReportUnknownKeys() {
     if (pass == Pass::Values)

@@ -34,6 +34,8 @@ public:
         // Keys the caller reads itself, as (owner, key): an object's own owner is its type, a list
         // element's is "<owner>.<list field>" (e.g. {"AnimationClip.curves", "keys"}).
         std::vector<std::pair<std::string, std::string>> readByCaller;
+        // Keys an object of an owner must have, as (owner, key); each one absent is reported missing.
+        std::vector<std::pair<std::string, std::string>> required;
     };
 
     // object: the JSON object holding the fields; pointer: its JSON pointer; owner: the type name,
@@ -68,9 +70,6 @@ public:
     // Reports the keys of object (at pointer) that are not in known.
     static void CheckKeys(const nlohmann::json& object, const std::string& pointer, const std::string& owner,
                           std::initializer_list<const char*> known, Hooks& hooks);
-    // Reports each key that object lacks as missing.
-    static void Require(const nlohmann::json& object, const std::string& pointer,
-                        std::initializer_list<const char*> keys, Hooks& hooks);
     // Checks the shape of a reference value (null, {"ref": path[, "component": type]} or
     // {"template": path}); empty when fine, else what was expected.
     static std::string CheckReferenceShape(const nlohmann::json& value);

@@ -12,9 +12,9 @@ bool SceneList::Parse(const json& doc, const std::string& file, SceneList& out,
     hooks.error = [&](const std::string& pointer, const std::string& what) {
         errors.push_back({file, pointer, what});
     };
+    hooks.required = Required();
     SceneList read;
     FieldReader::Read(doc, "", "SceneList", read, hooks);
-    FieldReader::Require(doc, "", {"scenes"}, hooks);
     out.entries.clear();
     if (errors.size() != before)
         return false;
@@ -22,7 +22,6 @@ bool SceneList::Parse(const json& doc, const std::string& file, SceneList& out,
         const std::string at = "/scenes/" + std::to_string(i);
         const SceneListEntry& entry = read.entries[i];
         const json& e = doc["scenes"][i];
-        FieldReader::Require(e, at, {"buildIndex", "name", "file"}, hooks);
         if (entry.buildIndex < 0)
             hooks.error(at + "/buildIndex", "expected a build index (an integer, 0 or more)");
         else if (out.Find(entry.buildIndex))
@@ -38,6 +37,13 @@ bool SceneList::Parse(const json& doc, const std::string& file, SceneList& out,
     if (errors.size() != before)
         out.entries.clear();
     return errors.size() == before;
+}
+
+std::vector<std::pair<std::string, std::string>> SceneList::Required() {
+    return {{"SceneList", "scenes"},
+            {"SceneList.scenes", "buildIndex"},
+            {"SceneList.scenes", "name"},
+            {"SceneList.scenes", "file"}};
 }
 
 const SceneListEntry* SceneList::Find(int buildIndex) const {

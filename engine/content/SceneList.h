@@ -28,6 +28,8 @@ public:
     static bool Parse(const nlohmann::json& doc, const std::string& fileName, SceneList& out,
                       std::vector<ContentError>& errors);
 
+    // The keys the file must have, as (owner, key) for the field reader.
+    static std::vector<std::pair<std::string, std::string>> Required();
     const SceneListEntry* Find(int buildIndex) const;
     std::vector<SceneListEntry> entries;
     void VisitFields(FieldVisitor& v) { v.Field("scenes", entries); }

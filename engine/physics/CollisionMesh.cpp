@@ -49,9 +49,9 @@ std::shared_ptr<CollisionMesh> CollisionMesh::FromJson(const nlohmann::json& jso
         failed = true;
         hooks.error(pointer, what);
     };
+    FileForm().Apply(inner);
     File file;
     FieldReader::Read(json, "", "CollisionMesh", file, inner);
-    FieldReader::Require(json, "", {"vertices", "triangles"}, inner);
     if (failed)
         return nullptr;
     auto mesh = std::make_shared<CollisionMesh>();
@@ -73,4 +73,16 @@ std::shared_ptr<CollisionMesh> CollisionMesh::FromJson(const nlohmann::json& jso
             inner.error("", problem);
     }
     return failed ? nullptr : mesh;
+}
+
+const AssetFileForm& CollisionMesh::FileForm() {
+    static const AssetFileForm form{".collision.json",
+                                    "CollisionMesh",
+                                    [](FieldVisitor& v) {
+                                        File file;
+                                        file.VisitFields(v);
+                                    },
+                                    {{"CollisionMesh", "vertices"}, {"CollisionMesh", "triangles"}},
+                                    {}};
+    return form;
 }

@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/content/AssetLoaders.h"
 #include "engine/content/FieldReader.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Fields.h"
@@ -35,6 +36,8 @@ public:
             v.Field("triangles", triangles);
         }
     };
+    // Files named *.collision.json are checked as collision meshes by validate.
+    static const AssetFileForm& FileForm();
     // Reads the JSON form with the content field reader; nullptr when any error was reported.
     static std::shared_ptr<CollisionMesh> FromJson(const nlohmann::json& json, FieldReader::Hooks& hooks);
 };

@@ -54,4 +54,5 @@ void RegisterPhysicsTypes() {
     registry.Register<CharacterJoint>("CharacterJoint");
     registry.Register<PhysicsSettings>("PhysicsSettings");
     AssetLoaders::Register(typeid(CollisionMesh), "collision mesh", LoadCollisionMesh);
+    AssetLoaders::RegisterFile(typeid(CollisionMesh), CollisionMesh::FileForm());
 }

@@ -110,4 +110,16 @@ void RegisterRenderTypes() {
     AssetLoaders::Register(typeid(Texture), "texture", LoadTexture);
     AssetLoaders::Register(typeid(Material), "material", LoadMaterial);
     AssetLoaders::Register(typeid(ParticlePreset), "particle preset", LoadPreset);
+    AssetLoaders::RegisterFile(typeid(Material), {".material.json", "Material", [](FieldVisitor& v) {
+                                                      Material m;
+                                                      m.VisitFields(v);
+                                                  },
+                                                  {},
+                                                  {}});
+    AssetLoaders::RegisterFile(typeid(ParticlePreset), {".particles.json", "ParticlePreset", [](FieldVisitor& v) {
+                                                            ParticlePreset p;
+                                                            p.VisitFields(v);
+                                                        },
+                                                        {},
+                                                        {}});
 }
