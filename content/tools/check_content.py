@@ -8,8 +8,10 @@ file at the same place in the repository (the desktop icon lands in TMP/packagin
 naming every file that differs or is missing, when the committed files have drifted from the
 scripts: after a hand edit of a generated file, or a script change whose output was not committed.
 PNG files are compared by their image data, not their compressed bytes, so that another zlib cannot
-fail the check. It fails too when a script writes into the repository despite --out.
+fail the check. It fails too when a script writes into the repository despite --out, and when a
+pool tag of gamecore/GameConstants.json has no pooled template of that name in the game scene.
 """
+import json
 import os
 import shutil
 import struct
@@ -57,6 +59,38 @@ def same(made, committed):
     return False
 
 
+def pooled_templates(node, found):
+    """The templates listed by every Pool and UIPool under node (an object, a list or a value)."""
+    if isinstance(node, dict):
+        if node.get("type") in ("Pool", "UIPool"):
+            for item in node.get("itemsToPool", []):
+                template = (item.get("objectToPool") or {}).get("template")
+                if template:
+                    found.append(template)
+        for value in node.values():
+            pooled_templates(value, found)
+    elif isinstance(node, list):
+        for value in node:
+            pooled_templates(value, found)
+    return found
+
+
+def pool_tag_problems():
+    """Each pool tag the code requests must be the root name of a template the game scene pools."""
+    sys.path.insert(0, TOOLS)
+    import game_constants
+    scene = os.path.join(REPO, "content", "scenes", "Game.scene.json")
+    with open(scene) as f:
+        templates = pooled_templates(json.load(f), [])
+    names = set()
+    for template in templates:
+        with open(os.path.join(REPO, "content", template)) as f:
+            names.add(json.load(f)["root"].get("name"))
+    return ["content/scenes/Game.scene.json: no pool holds a template named %r (a pool tag of %s)"
+            % (tag, os.path.relpath(game_constants.TABLE, REPO))
+            for tag in game_constants.POOL_TAGS if tag not in names]
+
+
 def stamps():
     """Every watched file's modification time, to tell whether anything wrote into the repository."""
     out = {}
@@ -94,14 +128,15 @@ def main():
             problems.append("content/tools: the scripts wrote nothing into %s" % out)
     finally:
         shutil.rmtree(out, ignore_errors=True)
+    problems += pool_tag_problems()
     for path, stamp in stamps().items():
         if before.get(path) != stamp:
             problems.append("%s: written by a script despite --out" % os.path.relpath(path, REPO))
     for p in problems:
         print(p, file=sys.stderr)
     if problems:
-        print("Edit the scripts under content/tools rather than their output, run them (see "
-              "content/README.md) and commit what they write.", file=sys.stderr)
+        print("Edit the scripts under content/tools (and the table) rather than their output, run "
+              "them (see content/README.md) and commit what they write.", file=sys.stderr)
         return 1
     print("content: %d generated files match the scripts" % made)
     return 0

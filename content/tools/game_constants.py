@@ -5,18 +5,19 @@ so that a renamed tag or a moved layer cannot leave the content behind."""
 import json
 import os
 
-_TABLE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "gamecore",
+TABLE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "gamecore",
                                        "GameConstants.json"))
 
-with open(_TABLE) as _f:
+with open(TABLE) as _f:
     _DATA = json.load(_f)
 
 LAYERS = dict(_DATA["layers"])
+POOL_TAGS = list(_DATA["poolTags"])
 
 
 def _checked(kind, name):
     if name not in _DATA[kind]:
-        raise KeyError("%s: /%s: no entry %r (add it there first)" % (_TABLE, kind, name))
+        raise KeyError("%s: /%s: no entry %r (add it there first)" % (TABLE, kind, name))
     return name
 
 

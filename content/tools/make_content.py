@@ -914,8 +914,9 @@ if __name__ == "__main__":
                         ("RocketExplosion", "rocket_explosion"), ("CoinPickUp", "coin_pickup"),
                         ("LightsaberNova", "lightsaber_nova")):
         write("prefabs/%s.prefab.json" % tag, effect(pool_tag(tag), preset))
-    write("prefabs/Bullet.prefab.json", projectile_prefab("Bullet", "sphere", "bullet", [0.35, 0.35, 0.35]))
-    write("prefabs/Missile.prefab.json", projectile_prefab("Missile", "capsule", "missile", [0.35, 0.35, 0.9]))
+    for tag, shape, material, scale in (("Bullet", "sphere", "bullet", [0.35, 0.35, 0.35]),
+                                        ("Missile", "capsule", "missile", [0.35, 0.35, 0.9])):
+        write("prefabs/%s.prefab.json" % tag, projectile_prefab(pool_tag(tag), shape, material, scale))
     for path, data in levels().items():
         write(path, data)
     write("scenes/Game.scene.json", scene())
