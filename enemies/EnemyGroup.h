@@ -1,6 +1,6 @@
 #pragma once
 // The enemies placed under one object of a level. The group decides when all its enemies start
-// chasing the player at once: when the player (layer 8) enters its detection zone, delay seconds
+// chasing the player at once: when the player (Layers::kPlayer) enters its detection zone, delay seconds
 // after Init (isUsingDelay, the zone is then ignored), delay seconds after the start of play
 // (instantPursuit), or at once when a member is hit by the saber. It counts the deaths still needed
 // to wipe it out, children included, and at the last one reveals its reward coins one every 0.07 s.

@@ -6,8 +6,9 @@
 // ("BasicOpponent"), knocked outward, invincible for temporaryInvincibility seconds, chasing after
 // 0.5 s. Every death is one kill, so an enemy placed with life L stands for (4^L - 1) / 3 kills.
 //
-// Contacts are judged by the other collider's layer: 8 is the player's body, 11 the saber's hit box.
-// The enemy's own trigger collider sits on layer 10, on this object.
+// Contacts are judged by the other collider's layer: Layers::kPlayer is the player's body,
+// Layers::kSaber the saber's hit box. The enemy's own trigger collider sits on Layers::kEnemy, on
+// this object.
 //
 // The armed enemies derive from it and replace most of the virtual steps, keeping InitGroup, the
 // trigger handler and the life, splitting and death of LoseLife.

@@ -1,5 +1,5 @@
 #pragma once
-// The finish line of a level: crossing it (the player's body, layer 8) wins the play. When every
+// The finish line of a level: crossing it (the player's body, Layers::kPlayer) wins the play. When every
 // enemy is dead it celebrates: a boss level's hidden line is shown, its coins come out one by one
 // and its confetti bursts play.
 #include <vector>

@@ -1,5 +1,5 @@
 #pragma once
-// The wide detector: a trigger volume that moves with the player and lists the enemies (layer 10,
+// The wide detector: a trigger volume that moves with the player and lists the enemies (Layers::kEnemy,
 // with an Opponent) inside it, in order of entry. It chooses the closest listed enemy for the
 // player to face (Player::UpdateClosestEnemy):
 //   - when an enemy enters and there is no current choice (a newcomer never displaces a choice,
@@ -9,7 +9,7 @@
 //   - every frame while the choice is more than 10 units from the detector (a choice that left the
 //     volume stays chosen until then).
 // Ties keep the enemy that entered first. Stop (the result screen, before the reload) freezes it.
-// The detector's object must sit on a layer other than 8, 10 and 11.
+// The detector's object must sit on a layer of its own, not the player's, an enemy's or the saber's.
 #include <vector>
 
 #include <glm/glm.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 // The player's saber, thrown like a boomerang. It deals no damage itself: its hit box
-// (saberCollider, a box on layer 11) is what enemies, bullets and missiles react to. The saber
+// (saberCollider, a box on Layers::kSaber) is what enemies, bullets and missiles react to. The saber
 // shapes that box (held, spinning and thrown sizes), flies it, charges and plays "Pulse".
 //
 // Charge: while held after the start, currentChargingTime grows for up to 4 s; with

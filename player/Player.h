@@ -55,7 +55,7 @@ public:
     // Scene fields.
     Ref<Transform> characterTransform;
     Ref<Animator> ownAnimator;
-    Ref<Collider> mainCollider;   // the body, layer 8; disabled by the ragdoll
+    Ref<Collider> mainCollider;   // the body, Layers::kPlayer; disabled by the ragdoll
     Ref<Rigidbody> ownRigidbody;  // the root's body; destroyed by the ragdoll
     float movementSpeed = 6.0f;   // world units per second at full deflection
     Ref<GameObject> directionCircle;

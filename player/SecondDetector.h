@@ -1,8 +1,8 @@
 #pragma once
-// The close detector: a trigger volume that moves with the player and lists the enemies (layer 10,
+// The close detector: a trigger volume that moves with the player and lists the enemies (Layers::kEnemy,
 // with an Opponent) inside it. The first one in starts the player's close-combat animation
 // (Player::StartHitting); when the list empties again it stops (Player::StopHitting).
-// The detector's object must sit on a layer other than 8, 10 and 11.
+// The detector's object must sit on a layer of its own, not the player's, an enemy's or the saber's.
 #include <vector>
 
 #include "engine/core/Component.h"

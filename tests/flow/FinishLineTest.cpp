@@ -4,6 +4,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/ParticleSystem.h"
 #include "flow/FinishLineDirecter.h"
+#include "gamecore/GameConstants.h"
 #include "pickups/Coin.h"
 
 namespace {
@@ -35,10 +36,10 @@ protected:
         level->isBossLevel = boss;
         levelObject.SetActive(true);
         GameObject& playerObject = engine->CreateObject("Player");
-        playerObject.SetLayer(8);
+        playerObject.SetLayer(Layers::kPlayer);
         playerBody = playerObject.AddComponent<BoxCollider>();
         GameObject& enemyObject = engine->CreateObject("Enemy");
-        enemyObject.SetLayer(10);
+        enemyObject.SetLayer(Layers::kEnemy);
         enemyBody = enemyObject.AddComponent<BoxCollider>();
         Frames(1);
     }

@@ -27,6 +27,7 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/WeaponTrail.h"
 #include "gamecore/EventManager.h"
+#include "gamecore/GameConstants.h"
 #include "gamecore/GameFinishedEvent.h"
 #include "gamecore/GameStartedEvent.h"
 #include "player/CameraManager.h"
@@ -60,7 +61,7 @@ public:
 
         rootObject = &engine.CreateObject("Player");
         rootObject->SetActive(false);
-        rootObject->SetLayer(8);
+        rootObject->SetLayer(Layers::kPlayer);
         body = rootObject->AddComponent<Rigidbody>();
         body->isKinematic = true;
         mainCollider = rootObject->AddComponent<BoxCollider>();
@@ -79,7 +80,7 @@ public:
         }
         saberObject = &engine.CreateObject("Lightsaber", hand);
         saberObject->SetActive(false);
-        saberObject->SetLayer(11);
+        saberObject->SetLayer(Layers::kSaber);
         saberObject->transform().SetLocalPosition(kSaberLocalPosition);
         saberObject->transform().SetLocalEulerAngles(kSaberLocalEuler);
         saberObject->transform().SetLocalScale(kSaberLocalScale);

@@ -322,7 +322,7 @@ TEST(Player, FacesTheFollowedEnemyAndSideRuns) {
     PlayerRig rig({.animated = true});
     Animator& animator = *rig.animator;
     GameObject& enemyObject = rig.engine.CreateObject("Enemy");
-    enemyObject.SetLayer(10);
+    enemyObject.SetLayer(Layers::kEnemy);
     enemyObject.transform().SetPosition({10.0f, 0.0f, 0.0f});
     Opponent* enemy = enemyObject.AddComponent<Opponent>();
     rig.StartGame();
