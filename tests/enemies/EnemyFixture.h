@@ -29,6 +29,7 @@
 #include "pickups/PlusOne.h"
 #include "pools/Pool.h"
 #include "pools/UIPool.h"
+#include "tests/support/StateController.h"
 
 class EnemyFixture : public ::testing::Test {
 protected:
@@ -59,7 +60,7 @@ protected:
         GameObject& swordHit = templates->CreateObject("SwordHit");
         GameObject& plusOne = templates->CreateObject("PlusOne");
         auto* markerAnimator = plusOne.AddComponent<Animator>();
-        markerAnimator->controller = Controller({"Hidden", "Appear"});
+        markerAnimator->controller = StateController({"Hidden", "Appear"});
         plusOne.AddComponent<PlusOne>()->ownAnimator = markerAnimator;
         pool = Make<Pool>("Pool", [&](Pool& p) {
             p.itemsToPool = {{&basic, 0, true}, {&swordHit, 1, true}};
@@ -85,18 +86,8 @@ protected:
         return c;
     }
 
-    // A controller whose layer 0 holds the named states (empty clips), the first being the default.
     static std::shared_ptr<AnimatorController> Controller(std::initializer_list<const char*> states) {
-        auto c = std::make_shared<AnimatorController>();
-        AnimatorLayer layer;
-        layer.name = "Base";
-        for (const char* name : states) {
-            AnimatorState state;
-            state.name = name;
-            layer.states.push_back(state);
-        }
-        c->layers.push_back(layer);
-        return c;
+        return StateController(states);
     }
 
     // The parts of an enemy: trigger collider on layer 10, rigid body, body renderer, Opponent (or
@@ -111,7 +102,7 @@ protected:
         body->useGravity = false;
         auto* renderer = go.AddComponent<MeshRenderer>();
         auto* animator = go.AddComponent<Animator>();
-        animator->controller = Controller({"Idle", "Run"});
+        animator->controller = StateController({"Idle", "Run"});
         Opponent* o = go.AddComponent<T>();
         o->ownAnimator = animator;
         o->skinnedMeshRenderer = renderer;
@@ -140,6 +131,21 @@ protected:
         Opponent& o = Configure(go, life);
         go.SetActive(true);
         return o;
+    }
+
+    // Contacts from physics (set usePhysics in the constructor): the player's body and the saber's hit
+    // box get kinematic bodies, the body at (0, 0, -10) and the hit box out of the way at (20, 0, 0).
+    void MakeContactBodies() {
+        playerBody->AddComponent<Rigidbody>()->isKinematic = true;
+        playerBody->transform().SetPosition(glm::vec3(0, 0, -10));
+        saberCollider->gameObject().AddComponent<Rigidbody>()->isKinematic = true;
+        saberCollider->isTrigger = true;
+        saberCollider->gameObject().transform().SetPosition(glm::vec3(20, 0, 0));
+    }
+    // Frames of exactly one fixed step each.
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i)
+            engine.Tick(engine.GetTime().fixedDeltaTime);
     }
 
     // A flat walkable floor, top at height 0, centred on the origin.

@@ -13,6 +13,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Text.h"
 #include "flow/MainMenuScript.h"
+#include "tests/support/StateController.h"
 
 namespace {
 
@@ -51,18 +52,6 @@ protected:
         ASSERT_NE(menu, nullptr);
     }
 
-    static std::shared_ptr<AnimatorController> Controller(std::initializer_list<const char*> states) {
-        auto c = std::make_shared<AnimatorController>();
-        AnimatorLayer layer;
-        layer.name = "Base";
-        for (const char* name : states) {
-            AnimatorState state;
-            state.name = name;
-            layer.states.push_back(state);
-        }
-        c->layers.push_back(layer);
-        return c;
-    }
     Animator* MakeAnimator(Scene& s, const std::string& name, std::shared_ptr<AnimatorController> c) {
         auto* a = s.CreateObject(name).AddComponent<Animator>();
         a->controller = std::move(c);
@@ -75,8 +64,8 @@ protected:
     }
 
     void Build(Scene& s) {
-        const auto circle = Controller({"Idle", "Finished", "Ongoing"});
-        const auto hint = Controller({"Shown", "Hide", "Appear", "Disappear"});
+        const auto circle = StateController({"Idle", "Finished", "Ongoing"});
+        const auto hint = StateController({"Shown", "Hide", "Appear", "Disappear"});
         GameObject& holder = s.CreateObject("MainMenuScript");
         holder.SetActive(false);
         auto* m = holder.AddComponent<MainMenuScript>();

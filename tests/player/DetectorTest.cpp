@@ -232,18 +232,7 @@ protected:
     DetectorContactTest() { usePhysics = true; }
     void SetUp() override {
         DetectorTest::SetUp();
-        auto* body = playerBody->AddComponent<Rigidbody>();
-        body->isKinematic = true;
-        playerBody->transform().SetPosition(glm::vec3(0, 0, -10));
-        auto* saberBody = saberCollider->gameObject().AddComponent<Rigidbody>();
-        saberBody->isKinematic = true;
-        saberCollider->isTrigger = true;
-        saberCollider->gameObject().transform().SetPosition(glm::vec3(20, 0, 0));
-    }
-    // One frame of exactly one fixed step.
-    void Steps(int n) {
-        for (int i = 0; i < n; ++i)
-            engine.Tick(engine.GetTime().fixedDeltaTime);
+        MakeContactBodies();
     }
 };
 
