@@ -33,6 +33,7 @@ const char* CommandLine::Usage() {
     return "usage: boomblade                          play in a window\n"
            "       boomblade validate [PATH...]       check content files (default: all of the content "
            "folder)\n"
+           "       boomblade schema [FILE]            write the JSON Schema of content files (default: stdout)\n"
            "       boomblade --headless [options]     run without a window\n"
            "       boomblade --version                the version and the commit it was built from\n"
            "  --data-dir DIR           stored preferences and other data (default: "
@@ -71,6 +72,16 @@ std::optional<Command> CommandLine::Parse(const std::vector<std::string>& args, 
             }
             command.validatePaths.push_back(args[i]);
         }
+        return command;
+    }
+    if (args[0] == "schema") {
+        command.kind = Command::Kind::Schema;
+        if (args.size() > 2 || (args.size() == 2 && (args[1].empty() || args[1].starts_with("-")))) {
+            error = "schema: expected at most one output FILE";
+            return std::nullopt;
+        }
+        if (args.size() == 2)
+            command.schemaFile = args[1];
         return command;
     }
     if (args[0] != "--headless") {

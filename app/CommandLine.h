@@ -2,6 +2,7 @@
 // The command line (docs/cli.md):
 //   boomblade                          play in a window
 //   boomblade validate [PATH...]       check content files
+//   boomblade schema [FILE]            the JSON Schema of content files
 //   boomblade --headless [options]     run without a window
 //   boomblade --version                the version and the commit it was built from
 // Parsing checks every option and value; nothing is opened or read here.
@@ -37,10 +38,11 @@ struct HeadlessOptions {
 };
 
 struct Command {
-    enum class Kind { Window, Validate, Headless, Help, Version };
+    enum class Kind { Window, Validate, Schema, Headless, Help, Version };
     Kind kind = Kind::Window;
     HeadlessOptions headless;
     std::vector<std::string> validatePaths;
+    std::string schemaFile;  // empty: stdout
 };
 
 class CommandLine {

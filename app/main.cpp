@@ -1,4 +1,4 @@
-// boomblade: the game in a window, the content validator, and the headless runner (docs/cli.md).
+// boomblade: the game in a window, the content validator and schema, and the headless runner (docs/cli.md).
 #include <iostream>
 #include <string>
 #include <vector>
@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/GameScenes.h"
 #include "app/HeadlessRunner.h"
+#include "app/SchemaCommand.h"
 #include "app/Validator.h"
 #include "app/Version.h"
 #include "app/WindowRunner.h"
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
         case Command::Kind::Validate:
             return Validator::Run(command->validatePaths, GameScenes::DefaultContentRoot(), std::cout,
                                   std::cerr);
+        case Command::Kind::Schema:
+            return SchemaCommand::Run(command->schemaFile, std::cout, std::cerr);
         case Command::Kind::Headless:
             return HeadlessRunner::Run(command->headless, GameScenes::DefaultContentRoot(), std::cout,
                                        std::cerr);

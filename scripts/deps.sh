@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config python3
   libsdl2-dev libepoxy-dev libglm-dev libbullet-dev librecast-dev nlohmann-json3-dev libstb-dev
   fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev libgl1-mesa-dri libegl-mesa0
+  python3-jsonschema
   "$@"
 )
 # The fuzz targets (fuzz/, -DBOOM_FUZZ=ON) need clang with libFuzzer; not needed for ./check.

@@ -69,6 +69,11 @@ TEST(CommandLineTest, HeadlessOptionsAreReadWithTheirValues) {
     ASSERT_TRUE(v);
     EXPECT_EQ(v->kind, Command::Kind::Validate);
     EXPECT_EQ(v->validatePaths.size(), 2u);
+    const auto schema = Parse({"schema", "out/content.schema.json"}, error);
+    ASSERT_TRUE(schema) << error;
+    EXPECT_EQ(schema->kind, Command::Kind::Schema);
+    EXPECT_EQ(schema->schemaFile, "out/content.schema.json");
+    EXPECT_EQ(Parse({"schema"}, error)->schemaFile, "") << "no file: standard output";
     EXPECT_EQ(Parse({}, error)->kind, Command::Kind::Window);
 }
 
@@ -110,6 +115,8 @@ TEST(CommandLineTest, UnknownOptionsAndBadValuesAreRefusedWithTheReason) {
         {{"--headless", "--autoplay", "--replay", "r.json"}, "give --autoplay or --replay"},
         {{"--headless", "--frames", "5", "--autoplay", "--autoplay"}, "--autoplay is given twice"},
         {{"validate", "--all"}, "validate: unknown option '--all'"},
+        {{"schema", "a.json", "b.json"}, "schema: expected at most one output FILE"},
+        {{"schema", "--pretty"}, "schema: expected at most one output FILE"},
         {{"--version", "--headless"}, "'--version' takes no arguments"},
     };
     for (const BadCase& c : cases) {
