@@ -10,6 +10,7 @@
 #include "flow/LevelManager.h"
 #include "flow/MainMenuScript.h"
 #include "flow/TutorialLevel.h"
+#include "flow/TutorialLevelStep.h"
 #include "flow/VarnelChecker.h"
 
 void RegisterFlowTypes() {
@@ -20,6 +21,7 @@ void RegisterFlowTypes() {
     ComponentRegistry::Global().Register<LevelManager>("LevelManager");
     ComponentRegistry::Global().Register<Level>("Level");
     ComponentRegistry::Global().Register<TutorialLevel>("TutorialLevel");
+    ComponentRegistry::Global().Register<TutorialLevelStep>("TutorialLevelStep");
     ComponentRegistry::Global().Register<FinishLine>("FinishLine");
     ComponentRegistry::Global().Register<FinishLineDirecter>("FinishLineDirecter");
     ComponentRegistry::Global().Register<MainMenuScript>("MainMenuScript");

@@ -203,7 +203,7 @@ void GameManager::KillEnemy() {
     SetText(sliderPercentageKilledText,
             std::to_string(KillPercentage(amountEnemiesKilled, amountEnemies)) + "%");
     if (tutorialLevel)
-        tutorialLevel->UpdateEnemiesKilled(amountEnemiesKilled);
+        tutorialLevel->UpdateEnemiesKilled();
     if (amountEnemiesKilled != amountEnemies)
         return;
     if (currentLevel) {

@@ -12,6 +12,7 @@ import json
 import os
 
 import analytics
+import tutorial
 from game_constants import LAYERS, pool_tag, state
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -503,10 +504,7 @@ def level_prefab(name, length, groups, blocks, boss=False, level_type="Level"):
 
 def levels():
     out = {}
-    # The tutorial: a short plain level with a few slow-to-wake enemies.
-    out["levels/Tutorial.prefab.json"] = level_prefab("Tutorial", 40, [
-        group("Tutorial", "Group1", 16, [(-2.5, 0, 1), (0, 1, 1), (2.5, 0, 1)], zone=(14, 12)),
-    ], [block("BlockA", -4.5, 28, 2, 2, 1.2, "block_teal")], level_type=TUTORIAL_TYPE)
+    # The tutorial, level 0, is made by tutorial.py.
     # 1: two zone-triggered groups of small enemies.
     out["levels/Level1.prefab.json"] = level_prefab("Level1", 52, [
         group("Level1", "Group1", 16, [(-2.5, 0, 1), (0, 1, 1), (2.5, 0, 1)], zone=(14, 12), coins=3),
@@ -918,5 +916,7 @@ if __name__ == "__main__":
                                         ("Missile", "capsule", "missile", [0.35, 0.35, 0.9])):
         write("prefabs/%s.prefab.json" % tag, projectile_prefab(pool_tag(tag), shape, material, scale))
     for path, data in levels().items():
+        write(path, data)
+    for path, data in tutorial.files(sys.modules[__name__]).items():
         write(path, data)
     write("scenes/Game.scene.json", scene())

@@ -3,7 +3,9 @@
 // runs replay exactly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -92,14 +94,52 @@ TEST_F(AutoplayTest, WinsTheFirstThreeLevelsInARowAndAdvancesTheStoredLevel) {
 }
 
 // Without a stored level the tutorial comes first; the bot wins it too and the progress moves on
-// to level 1.
+// to level 1. On the way every instruction shows in turn, one at a time, and both bridges rise: the
+// first at the third kill, the second at the last, each followed by the rebuilt navigation mesh that
+// lets the player over.
 TEST_F(AutoplayTest, WinsTheTutorialFromAnEmptyDataFolder) {
-    const Run r = Headless(Autoplay(30.0));
+    constexpr int kSteps = 8;
+    HeadlessOptions o = Autoplay(30.0);
+    o.traceFile = (dir / "tutorial.jsonl").string();
+    for (int i = 0; i < kSteps; ++i)
+        o.watch.push_back("Tutorial(Clone)/Instructions/Step" + std::to_string(i));
+    const Run r = Headless(o);
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.summary.value("level", -1), 0) << r.summary.dump();
     EXPECT_EQ(r.summary.value("result", ""), "won") << r.summary.dump();
-    EXPECT_EQ(r.summary.value("kills", -1), r.summary.value("enemies", -2));
+    EXPECT_EQ(r.summary.value("enemies", -1), 10);
+    EXPECT_EQ(r.summary.value("kills", -1), 10);
     EXPECT_EQ(StoredPrefs().value("LevelTemporary", -1), 1) << StoredPrefs().dump();
+    EXPECT_EQ(StoredPrefs().value("CoinsTemporary", -1), r.summary.value("coinsWon", -2));
+
+    std::vector<int> shownFrom(kSteps, -1);
+    std::map<int, int> shownAt;  // frame → instructions shown in it
+    std::vector<std::string> logged;
+    std::ifstream trace(o.traceFile);
+    std::string line;
+    while (std::getline(trace, line)) {
+        const json l = json::parse(line);
+        if (l.value("event", "") == "log" && l.value("level", "") == "info")
+            logged.push_back(l.value("text", ""));
+        if (l.value("event", "") != "watch" || !l.value("active", false))
+            continue;
+        const auto step = static_cast<size_t>(l.value("name", "").back() - '0');
+        const int frame = l.value("frame", 0);
+        if (shownFrom[step] < 0)
+            shownFrom[step] = frame;
+        EXPECT_LE(++shownAt[frame], 1) << "two instructions at once in frame " << frame;
+    }
+    for (int i = 1; i < kSteps; ++i) {
+        EXPECT_GT(shownFrom[static_cast<size_t>(i)], shownFrom[static_cast<size_t>(i - 1)]) << "step " << i;
+    }
+    EXPECT_EQ(shownFrom[0], 1) << "the first instruction is up from the first frame";
+    const auto at = [&](const std::string& text) {
+        return std::find(logged.begin(), logged.end(), text) - logged.begin();
+    };
+    ASSERT_LT(at("Toast"), static_cast<long>(logged.size())) << "the first bridge never rose";
+    ASSERT_LT(at("Test"), static_cast<long>(logged.size())) << "the second bridge never rose";
+    EXPECT_EQ(logged[static_cast<size_t>(at("Toast") - 1)], "3");
+    EXPECT_EQ(logged[static_cast<size_t>(at("Test") - 1)], "10");
 }
 
 // A recorded autoplay holds the bot's inputs: the replay (which has no bot) gives the same trace,

@@ -160,7 +160,7 @@ TEST_F(GameContentTest, StoredLevelsPlaceTheirTemplates) {
         bool finishLineShown;
     };
     const Case cases[] = {
-        {0, 3, true},    // tutorial
+        {0, 10, true},   // tutorial: 1 + 1 + 1, then 1 + 1 + 5
         {1, 7, true},    // Level1
         {2, 12, true},   // Level2
         {3, 30, true},   // Level3: a life-3 enemy alone stands for 21
