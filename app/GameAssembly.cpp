@@ -19,7 +19,10 @@ GameSystems AssembleGame(Engine& engine, AssemblyOptions options) {
     Clock& clock = engine.AddSystem(std::make_unique<Clock>());
     PlayerPrefs& prefs = engine.AddSystem(std::make_unique<PlayerPrefs>(options.dataDir));
     engine.AddSystem(std::make_unique<PhysicsWorld>());
-    engine.AddSystem(std::make_unique<Varnel>(options.dataDir));
+    VarnelOptions analytics;
+    analytics.dataDir = options.dataDir;
+    analytics.sendReports = options.sendReports;
+    engine.AddSystem(std::make_unique<Varnel>(std::move(analytics)));
     RenderSystem* renderer = options.renderer ? &engine.AddSystem(std::move(options.renderer)) : nullptr;
     engine.renderingEnabled = renderer != nullptr;
     UiSystem& ui = engine.AddSystem(std::make_unique<UiSystem>());

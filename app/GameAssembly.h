@@ -20,6 +20,7 @@ struct AssemblyOptions {
     std::string dataDir;                     // stored preferences and analytics reports
     std::unique_ptr<RenderSystem> renderer;  // null: nothing is drawn
     bool joystick = false;                   // the on-screen joystick answers pointers (a window)
+    bool sendReports = true;                 // false: analytics reports are kept, never sent (replays)
 };
 
 struct GameSystems {

@@ -140,6 +140,7 @@ private:
     bool Assemble() {
         AssemblyOptions assembly;
         assembly.dataDir = dataDir;
+        assembly.sendReports = !Replaying();
         if (!o.screenshots.empty()) {
             RenderOptions options;
             options.mode = RenderOptions::Mode::Offscreen;

@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libepoxy-dev libglm-dev libbullet-dev librecast-dev nlohmann-json3-dev libstb-dev
   fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev libgl1-mesa-dri libegl-mesa0
   python3-jsonschema
+  libcurl4-openssl-dev libcpp-httplib-dev
   "$@"
 )
 # The fuzz targets (fuzz/, -DBOOM_FUZZ=ON) need clang with libFuzzer; not needed for ./check.

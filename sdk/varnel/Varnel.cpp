@@ -1,12 +1,50 @@
 #include "sdk/varnel/Varnel.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "sdk/varnel/VarnelEndpoint.h"
+#include "sdk/varnel/VarnelJournal.h"
+
+namespace {
+
+// 2026-12-24T10:55:16.123Z
+std::string IsoUtc(UtcTime t) {
+    using namespace std::chrono;
+    const auto day = floor<days>(t);
+    const year_month_day ymd{day};
+    const hh_mm_ss<milliseconds> time{floor<milliseconds>(t - day)};
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<int>(ymd.year()),
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()), static_cast<int>(time.subseconds().count()));
+    return text;
+}
+
+std::string JournalLine(const VarnelReport& r) {
+    nlohmann::ordered_json line = {{"time", IsoUtc(Clock::UtcNow())}};
+    if (r.kind == VarnelReport::Kind::Progression) {
+        line["kind"] = "progression";
+        line["status"] = VarnelProgressionStatusName(r.status);
+        line["name"] = r.name;
+        line["score"] = static_cast<int>(r.value);
+    } else {
+        line["kind"] = "design";
+        line["name"] = r.name;
+        line["value"] = r.value;
+    }
+    return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace
 
 const char* VarnelProgressionStatusName(VarnelProgressionStatus status) {
     switch (status) {
@@ -20,9 +58,77 @@ const char* VarnelProgressionStatusName(VarnelProgressionStatus status) {
     return "?";
 }
 
-Varnel::Varnel(std::string dataDir) : createdAt(Clock::UtcNow()) {
-    if (!dataDir.empty())
-        reportFile = (std::filesystem::path(dataDir) / "varnel-reports.jsonl").string();
+Varnel::Varnel(std::string dataDir) : Varnel([&] {
+    VarnelOptions o;
+    o.dataDir = std::move(dataDir);
+    return o;
+}()) {}
+
+Varnel::Varnel(VarnelOptions o)
+    : options(std::move(o)), createdAt(Clock::UtcNow()), self(std::make_shared<Varnel*>(this)) {
+    if (options.dataDir.empty())
+        return;
+    OpenJournal();
+    WatchSettings();
+    ApplySettings();
+}
+
+Varnel::~Varnel() {
+    *self = nullptr;
+    uploader.reset();  // joins the worker before the journal goes
+}
+
+void Varnel::OpenJournal() {
+    journal = std::make_unique<VarnelJournal>((std::filesystem::path(options.dataDir) / "varnel").string(),
+                                              options.maxRecords);
+    const VarnelJournal::OpenResult opened = journal->Open();
+    if (!opened.ok)
+        Log::Warning(opened.error + "; analytics reports are kept in memory only");
+    if (opened.overflow > 0) {
+        Log::Warning(journal->JournalPath() + ": " + std::to_string(opened.overflow) +
+                     " undelivered reports over the limit were dropped, oldest first");
+    }
+    uploader = std::make_unique<VarnelUploader>(*journal, options.upload);
+}
+
+void Varnel::WatchSettings() {
+    PlayerPrefs* prefs = PlayerPrefs::Get();
+    if (!prefs)
+        return;
+    prefs->AddListener([alive = self](const std::string& key, const PrefValue*) {
+        if (*alive && (key == kEnabledKey || key == VarnelEndpoint::kPreferenceKey))
+            (*alive)->ApplySettings();
+    });
+}
+
+// Reads the switch and the endpoint (the environment first, then the stored preference).
+void Varnel::ApplySettings() {
+    enabled = PlayerPrefs::GetInt(kEnabledKey, 1) != 0;
+    const char* fromEnvironment = std::getenv(VarnelEndpoint::kEnvironmentVariable);
+    const bool useEnvironment = fromEnvironment && *fromEnvironment;
+    const std::string url =
+        useEnvironment ? std::string(fromEnvironment) : PlayerPrefs::GetString(VarnelEndpoint::kPreferenceKey, "");
+    std::string endpoint;
+    std::string shown;
+    if (!url.empty()) {
+        std::string error;
+        const char* where = useEnvironment ? VarnelEndpoint::kEnvironmentVariable : "stored preference \"AnalyticsUrl\"";
+        if (const std::optional<VarnelEndpoint> e = VarnelEndpoint::Parse(url, error)) {
+            endpoint = e->Url();
+            shown = e->Display();
+            if (e->IsUnencryptedRemote() && shown != endpointShown) {
+                Log::Warning(std::string(where) + ": " + shown +
+                             " is plain http to another machine: analytics reports travel unencrypted");
+            }
+        } else {
+            Log::Warning(std::string(where) + ": " + error + "; analytics reports are kept, not sent");
+        }
+    }
+    endpointShown = shown;
+    if (!uploader)
+        return;
+    uploader->SetEnabled(enabled && options.sendReports);
+    uploader->SetEndpoint(options.sendReports ? endpoint : "");
 }
 
 Varnel* Varnel::Get() {
@@ -44,6 +150,13 @@ void Varnel::ProgressionEvent(VarnelProgressionStatus status, const std::string&
 void Varnel::DesignEvent(const std::string& eventName, float value) {
     if (Varnel* v = Get())
         v->Report({VarnelReport::Kind::Design, eventName, value, VarnelProgressionStatus::Start});
+}
+
+void Varnel::SetAnalyticsEnabled(bool on) {
+    PlayerPrefs::SetInt(kEnabledKey, on ? 1 : 0);
+    PlayerPrefs::Save();
+    if (Varnel* v = Get())
+        v->ApplySettings();
 }
 
 void Varnel::AddInitializedHandler(const void* owner, std::function<void()> handler) {
@@ -69,24 +182,22 @@ void Varnel::Initialize() {
 void Varnel::AfterUpdate() {
     if (!initialized && ++framesSeen >= framesUntilReady)
         Initialize();
+    if (!uploader)
+        return;
+    // Told here, once a run of failures, since the worker may not write to the log. Straight to
+    // standard error: it depends on the network, not on play, so it stays out of the run's trace.
+    const bool failing = uploader->FailuresInARow() > 0;
+    if (failing && !failureWarned) {
+        std::fprintf(stderr, "[warning] analytics: reports could not be delivered to %s; retrying later\n",
+                     endpointShown.c_str());
+    }
+    failureWarned = failing;
 }
 
 void Varnel::Report(VarnelReport report) {
-    if (!reportFile.empty()) {
-        // Reports are appended and flushed one by one, so that a crash loses none already made.
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(reportFile).parent_path(), ec);
-        std::ofstream out(reportFile, std::ios::app);
-        nlohmann::json line = {
-            {"kind", report.kind == VarnelReport::Kind::Progression ? "progression" : "design"},
-            {"name", report.name},
-            {"value", report.value}};
-        if (report.kind == VarnelReport::Kind::Progression)
-            line["status"] = VarnelProgressionStatusName(report.status);
-        out << line.dump() << '\n';
-        out.flush();
-        if (!out)
-            Log::Warning(reportFile + ": an analytics report could not be stored");
+    if (journal && enabled) {
+        journal->Append(JournalLine(report));
+        uploader->Wake();
     }
     reports.push_back(report);
     for (const auto& l : listeners)

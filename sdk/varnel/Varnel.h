@@ -2,37 +2,50 @@
 // The publisher's analytics SDK, as the game sees it: an initialised flag with a one-time
 // notification, progression events (Start, Complete, Fail) and design events.
 //
-// This local implementation keeps every report in memory, tells listeners (the trace), appends it to
-// <data dir>/varnel-reports.jsonl when a data directory is given, and becomes initialised after
-// start-up: in the after-update step of frame `framesUntilReady` (1: the first frame).
+// Every report is kept in memory and told to listeners (the run trace). With a data folder it is
+// also appended to a durable journal there (<data>/varnel/, see VarnelJournal.h), and a worker
+// thread sends undelivered reports to the endpoint (VarnelEndpoint.h) while one is set and the
+// player has analytics on (see VarnelUploader.h and docs/analytics.md). With analytics off a
+// report is neither journaled nor sent.
+//
+// The SDK becomes initialised after start-up: in the after-update step of frame `framesUntilReady`
+// (1: the first frame). Everything here runs on the game thread; only the worker is another.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
 #include "engine/core/UtcTime.h"
+#include "sdk/varnel/VarnelReport.h"
+#include "sdk/varnel/VarnelUploader.h"
 
-enum class VarnelProgressionStatus { Start = 1, Complete = 2, Fail = 3 };
+class VarnelJournal;
 
-const char* VarnelProgressionStatusName(VarnelProgressionStatus status);
-
-struct VarnelReport {
-    enum class Kind { Progression, Design };
-    Kind kind = Kind::Design;
-    std::string name;
-    float value = 0.0f;  // the score of a progression event, the value of a design event
-    VarnelProgressionStatus status = VarnelProgressionStatus::Start;
+struct VarnelOptions {
+    std::string dataDir;      // "" keeps reports in memory only
+    bool sendReports = true;  // false: never send, whatever the settings say (replays)
+    size_t maxRecords = 5000;  // undelivered reports kept in the journal
+    VarnelUploadOptions upload;
 };
 
 class Varnel final : public EngineSystem {
 public:
+    // The player's switch (integer: 1 on, 0 off; absent: on).
+    static constexpr std::string_view kEnabledKey = "AnalyticsEnabled";
+
     explicit Varnel(std::string dataDir = "");
+    explicit Varnel(VarnelOptions options);
+    ~Varnel() override;
 
     static Varnel* Get();
     static bool IsInitialized();
     static void ProgressionEvent(VarnelProgressionStatus status, const std::string& progression, int score);
     static void DesignEvent(const std::string& eventName, float value);
+    // Stores the player's switch and saves the preferences; the SDK follows at once.
+    static void SetAnalyticsEnabled(bool on);
 
     // The initialisation notification: each handler is called once, when the SDK becomes ready.
     // owner identifies the handler for removal.
@@ -53,15 +66,30 @@ public:
     }
     void Report(VarnelReport report);
 
+    // The journal and the worker, when there is a data folder (tests look inside).
+    VarnelJournal* Journal() const { return journal.get(); }
+    VarnelUploader* Uploader() const { return uploader.get(); }
+    bool SendingEnabled() const { return enabled; }
+
     void AfterUpdate() override;
 
 private:
-    std::string reportFile;
+    void OpenJournal();
+    void WatchSettings();
+    void ApplySettings();
+
+    VarnelOptions options;
     bool initialized = false;
     UtcTime createdAt;
     std::optional<UtcTime> initializedAt;
     int framesSeen = 0;
+    bool enabled = true;
+    std::string endpointShown;  // the endpoint as it may be logged
+    bool failureWarned = false;
     std::vector<std::pair<const void*, std::function<void()>>> handlers;
     std::vector<VarnelReport> reports;
     std::vector<std::function<void(const VarnelReport&)>> listeners;
+    std::unique_ptr<VarnelJournal> journal;
+    std::unique_ptr<VarnelUploader> uploader;
+    std::shared_ptr<Varnel*> self;  // lets a preference listener outlive this SDK safely
 };

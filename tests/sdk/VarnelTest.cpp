@@ -1,13 +1,17 @@
-// The local analytics SDK: ready after start-up, one notification per handler, durable reports.
+// The SDK as the game sees it: ready after start-up, one notification per handler, reports kept,
+// told and journaled.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Core.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "sdk/varnel/Varnel.h"
+#include "sdk/varnel/VarnelJournal.h"
 
 namespace fs = std::filesystem;
 
@@ -27,11 +31,12 @@ TEST(Varnel, BecomesReadyInTheFirstFrameAndNotifiesEachHandlerOnce) {
     EXPECT_EQ(b, 0);
 }
 
-TEST(Varnel, ReportsAreKeptToldAndStored) {
+TEST(Varnel, ReportsAreKeptToldAndJournaled) {
     const fs::path dir = fs::temp_directory_path() / ("boomblade-varnel-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     {
         Engine engine;
+        engine.AddSystem(std::make_unique<PlayerPrefs>(dir.string()));
         auto& sdk = engine.AddSystem(std::make_unique<Varnel>(dir.string()));
         std::vector<std::string> told;
         sdk.AddReportListener([&](const VarnelReport& r) { told.push_back(r.name); });
@@ -41,11 +46,15 @@ TEST(Varnel, ReportsAreKeptToldAndStored) {
         EXPECT_EQ(sdk.Reports()[0].status, VarnelProgressionStatus::Complete);
         EXPECT_EQ(told, (std::vector<std::string>{"Level 00003", "Session:1:Started"}));
     }
-    std::ifstream in(dir / "varnel-reports.jsonl");
-    std::string first, second;
-    std::getline(in, first);
-    std::getline(in, second);
-    EXPECT_NE(first.find("\"status\":\"Complete\""), std::string::npos) << first;
-    EXPECT_NE(second.find("Session:1:Started"), std::string::npos) << second;
+    VarnelJournal journal((dir / "varnel").string());
+    ASSERT_TRUE(journal.Open().ok);
+    const auto records = journal.PendingRecords();
+    ASSERT_EQ(records.size(), 2u);
+    const auto first = nlohmann::json::parse(records[0].line);
+    const auto second = nlohmann::json::parse(records[1].line);
+    EXPECT_EQ(first["status"], "Complete");
+    EXPECT_EQ(first["name"], "Level 00003");
+    EXPECT_EQ(second["name"], "Session:1:Started");
+    EXPECT_EQ(second["value"], 12.0);
     fs::remove_all(dir);
 }

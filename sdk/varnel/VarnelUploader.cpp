@@ -1,0 +1,201 @@
+#include "sdk/varnel/VarnelUploader.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+#include <random>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t Discard(char*, size_t size, size_t count, void*) {
+    return size * count;
+}
+
+struct EasyDeleter {
+    void operator()(CURL* e) const { curl_easy_cleanup(e); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+}  // namespace
+
+VarnelUploader::VarnelUploader(VarnelJournal& j, VarnelUploadOptions o) : journal(j), options(o) {
+    GlobalInit();
+    multi = curl_multi_init();
+    thread = std::thread([this] { Run(); });
+}
+
+VarnelUploader::~VarnelUploader() {
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    wake.notify_all();
+    if (multi)
+        curl_multi_wakeup(static_cast<CURLM*>(multi));
+    thread.join();
+    if (multi)
+        curl_multi_cleanup(static_cast<CURLM*>(multi));
+}
+
+void VarnelUploader::SetEndpoint(std::string url) {
+    {
+        std::lock_guard lock(mutex);
+        if (url == endpoint)
+            return;
+        endpoint = std::move(url);
+        delay = std::chrono::milliseconds(0);
+        nextAttempt = Clock::now();
+        woken = true;
+    }
+    wake.notify_all();
+}
+
+void VarnelUploader::SetEnabled(bool on) {
+    {
+        std::lock_guard lock(mutex);
+        enabled = on;
+        woken = true;
+    }
+    wake.notify_all();
+}
+
+void VarnelUploader::Wake() {
+    {
+        std::lock_guard lock(mutex);
+        woken = true;
+    }
+    wake.notify_all();
+}
+
+bool VarnelUploader::ShouldSend(Clock::time_point now) const {
+    return enabled && !endpoint.empty() && now >= nextAttempt && journal.Pending() > 0;
+}
+
+void VarnelUploader::Run() {
+    std::unique_lock lock(mutex);
+    while (!stopping) {
+        woken = false;
+        lock.unlock();
+        journal.Sync();
+        lock.lock();
+        if (stopping)
+            break;
+        if (!ShouldSend(Clock::now())) {
+            const bool waitingToRetry = enabled && !endpoint.empty() && journal.Pending() > 0;
+            const auto ready = [this] { return woken || stopping; };
+            if (waitingToRetry)
+                wake.wait_until(lock, nextAttempt, ready);
+            else
+                wake.wait(lock, ready);
+            continue;
+        }
+        const std::string url = endpoint;
+        ++attempts;
+        lock.unlock();
+        const std::optional<VarnelJournal::Batch> batch = journal.NextBatch(options.batchSize);
+        const PostResult result = batch ? Post(url, *batch) : PostResult::Delivered;
+        if (batch && result == PostResult::Delivered)
+            journal.Acknowledge(batch->last);
+        lock.lock();
+        if (result == PostResult::Delivered) {
+            delay = std::chrono::milliseconds(0);
+            failuresInARow = 0;
+        } else if (result == PostResult::Failed) {
+            Failed();
+        }
+    }
+}
+
+void VarnelUploader::Failed() {
+    ++failures;
+    ++failuresInARow;
+    delay = delay.count() == 0 ? options.retryFirst : std::min(delay * 2, options.retryMax);
+    static thread_local std::minstd_rand jitter{std::random_device{}()};
+    const double keep = 0.75 + 0.25 * std::uniform_real_distribution<double>(0.0, 1.0)(jitter);
+    nextAttempt = Clock::now() + std::chrono::duration_cast<Clock::duration>(delay * keep);
+}
+
+std::string VarnelUploader::Body(const VarnelJournal::Batch& batch) const {
+    const nlohmann::json head = {{"format", "boomblade-analytics"}, {"version", 1}, {"batch", batch.id},
+                                 {"install", journal.InstallId()},   {"dropped", journal.Dropped()}};
+    std::string body = head.dump();
+    body.pop_back();  // the closing brace: the reports go in as they were journaled
+    body += ",\"reports\":[";
+    for (size_t i = 0; i < batch.records.size(); ++i) {
+        if (i > 0)
+            body += ',';
+        body += batch.records[i].line;
+    }
+    body += "]}";
+    return body;
+}
+
+VarnelUploader::PostResult VarnelUploader::Post(const std::string& url, const VarnelJournal::Batch& batch) {
+    const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    if (!easy)
+        return PostResult::Failed;
+    const std::string body = Body(batch);
+    const std::string idHeader = "Idempotency-Key: " + batch.id;
+    curl_slist* raw = curl_slist_append(nullptr, "Content-Type: application/json");
+    raw = curl_slist_append(raw, idHeader.c_str());
+    const std::unique_ptr<curl_slist, ListDeleter> headers(raw);
+    CURL* e = easy.get();
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "Boomblade-Varnel/1");
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options.requestTimeout.count()));
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Discard);
+
+    CURLM* m = static_cast<CURLM*>(multi);
+    if (!m || curl_multi_add_handle(m, e) != CURLM_OK)
+        return PostResult::Failed;
+    CURLcode done = CURLE_OK;
+    bool finished = false;
+    bool stopped = false;
+    while (!finished) {
+        {
+            std::lock_guard lock(mutex);
+            stopped = stopping;
+        }
+        if (stopped)
+            break;
+        int running = 0;
+        if (curl_multi_perform(m, &running) != CURLM_OK)
+            break;
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(m, &left)) {
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == e) {
+                done = msg->data.result;
+                finished = true;
+            }
+        }
+        if (!finished)
+            curl_multi_poll(m, nullptr, 0, 1000, nullptr);
+    }
+    curl_multi_remove_handle(m, e);
+    if (stopped)
+        return PostResult::Stopped;
+    long status = 0;
+    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+    return finished && done == CURLE_OK && status >= 200 && status < 300 ? PostResult::Delivered
+                                                                          : PostResult::Failed;
+}
