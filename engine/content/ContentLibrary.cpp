@@ -5,19 +5,18 @@
 #include <cxxabi.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "engine/content/AssetLoaders.h"
 #include "engine/content/FieldReader.h"
+#include "engine/content/ObjectForm.h"
 #include "engine/core/Cloner.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/math/MathUtil.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -97,18 +96,11 @@ struct ContentLibrary::Build {
         }
         if (j.contains("instance"))
             return Instance(j, at, parent, depth);
-        CheckKeys(j, {"name", "layer", "active", "transform", "components", "children", "instance"}, at,
-                  "an object", hooks);
-        std::string name = "GameObject";
-        if (const auto n = j.find("name"); n != j.end()) {
-            if (n->is_string()) {
-                name = n->get<std::string>();
-            } else {
-                Error(at + "/name", "expected a string");
-            }
-        }
-        GameObject& go = scene.CreateObject(name, parent);
-        Header(j, at, go);
+        ObjectForm form;
+        const bool sound = ReadHeader(j, at, "GameObject", {"components", "children", "instance"}, form);
+        GameObject& go = scene.CreateObject(sound ? form.name : ObjectForm().name, parent);
+        if (sound)
+            ApplyHeader(j, form, go);
         if (const auto list = j.find("components"); list != j.end()) {
             if (!list->is_array()) {
                 Error(at + "/components", "expected a list of components [{\"type\": \"TypeName\", ...}]");
@@ -121,52 +113,54 @@ struct ContentLibrary::Build {
         return &go;
     }
 
-    // layer, active and transform: on a new object, or over an instance's template values.
-    void Header(const json& j, const std::string& at, GameObject& go) {
-        if (const auto l = j.find("layer"); l != j.end()) {
-            if (l->is_number_integer() && l->get<int64_t>() >= 0 && l->get<int64_t>() <= 31) {
-                go.SetLayer(l->get<int>());
-            } else {
-                Error(at + "/layer", "expected a layer number 0 … 31");
-            }
-        }
-        if (const auto a = j.find("active"); a != j.end()) {
-            if (a->is_boolean()) {
-                go.SetActive(a->get<bool>());
-            } else {
-                Error(at + "/active", "expected true or false");
-            }
-        }
-        if (const auto t = j.find("transform"); t != j.end())
-            TransformValues(*t, at + "/transform", go.transform());
+    // name, layer, active and transform of an object, an instance or an override, over the values
+    // form starts with; false when any is wrong (each error recorded).
+    bool ReadHeader(const json& j, const std::string& at, const std::string& owner,
+                    std::vector<std::string> ownKeys, ObjectForm& form) {
+        const size_t before = errors.size();
+        FieldReader::Read(j, at, owner, form, hooks, std::move(ownKeys));
+        if (j.contains("layer") && (form.layer < 0 || form.layer >= ObjectForm::kLayers) && errors.size() == before)
+            Error(at + "/layer", "expected a layer number 0 … 31");
+        return errors.size() == before;
     }
 
-    void TransformValues(const json& t, const std::string& at, Transform& transform) {
-        if (!t.is_object()) {
-            Error(at, "expected {\"position\": [x, y, z], \"rotation\": [x, y, z], \"scale\": [x, y, z]}");
+    // Sets what the JSON gave (the rest keeps the object's or the template's values).
+    static void ApplyHeader(const json& j, const ObjectForm& form, GameObject& go) {
+        if (j.contains("name"))
+            go.SetName(form.name);
+        if (j.contains("layer"))
+            go.SetLayer(form.layer);
+        if (j.contains("active"))
+            go.SetActive(form.active);
+        const auto t = j.find("transform");
+        if (t == j.end())
             return;
-        }
-        CheckKeys(t, {"position", "rotation", "scale"}, at, "Transform", hooks);
-        const auto vec = [&](const char* key, glm::vec3& out) {
-            const auto v = t.find(key);
-            if (v == t.end())
-                return false;
-            if (!v->is_array() || v->size() != 3 || !std::all_of(v->begin(), v->end(), [](const json& e) {
-                    return e.is_number() && std::isfinite(e.get<double>());
-                })) {
-                Error(at + "/" + key, "expected an array of 3 numbers [x, y, z]");
-                return false;
-            }
-            out = glm::vec3((*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>());
-            return true;
-        };
-        glm::vec3 value{};
-        if (vec("position", value))
-            transform.SetLocalPosition(value);
-        if (vec("rotation", value))
-            transform.SetLocalRotation(Math::EulerToQuat(value));
-        if (vec("scale", value))
-            transform.SetLocalScale(value);
+        Transform& transform = go.transform();
+        if (t->contains("position"))
+            transform.SetLocalPosition(form.transform.position);
+        if (t->contains("rotation"))
+            transform.SetLocalRotation(form.transform.rotation);
+        if (t->contains("scale"))
+            transform.SetLocalScale(form.transform.scale);
+    }
+
+    static ObjectForm FormOf(GameObject& go) {
+        ObjectForm form;
+        form.name = go.Name();
+        form.layer = go.Layer();
+        form.active = go.ActiveSelf();
+        form.transform.position = go.transform().LocalPosition();
+        form.transform.rotation = go.transform().LocalRotation();
+        form.transform.scale = go.transform().LocalScale();
+        return form;
+    }
+
+    // Reads the header over go's values and sets it when it is sound.
+    void Header(const json& j, const std::string& at, const std::string& owner, std::vector<std::string> ownKeys,
+                GameObject& go) {
+        ObjectForm form = FormOf(go);
+        if (ReadHeader(j, at, owner, std::move(ownKeys), form))
+            ApplyHeader(j, form, go);
     }
 
     void AddComponent(const json& c, const std::string& at, GameObject& go) {
@@ -214,8 +208,6 @@ struct ContentLibrary::Build {
     }
 
     GameObject* Instance(const json& j, const std::string& at, Transform* parent, int depth) {
-        CheckKeys(j, {"instance", "name", "layer", "active", "transform", "overrides", "children"}, at,
-                  "a template instance", hooks);
         const json& path = j["instance"];
         if (!path.is_string()) {
             Error(at + "/instance", "expected the template's content path (a string)");
@@ -226,14 +218,7 @@ struct ContentLibrary::Build {
             return nullptr;
         GameObject& copy = Cloner::Clone(*source, scene, parent, false);
         copy.SetName(source->Name());
-        if (const auto n = j.find("name"); n != j.end()) {
-            if (n->is_string()) {
-                copy.SetName(n->get<std::string>());
-            } else {
-                Error(at + "/name", "expected a string");
-            }
-        }
-        Header(j, at, copy);
+        Header(j, at, "a template instance", {"instance", "overrides", "children"}, copy);
         if (const auto list = j.find("overrides"); list != j.end()) {
             if (!list->is_array()) {
                 Error(at + "/overrides",
@@ -256,7 +241,6 @@ struct ContentLibrary::Build {
                   "expected an override {\"path\": \"Child/Path\", \"components\": {\"Type\": {fields}}}");
             return;
         }
-        CheckKeys(o, {"path", "name", "layer", "active", "transform", "components"}, at, "an override", hooks);
         GameObject* target = &instance;
         if (const auto p = o.find("path"); p != o.end()) {
             if (!p->is_string()) {
@@ -273,14 +257,7 @@ struct ContentLibrary::Build {
                 target = &t->gameObject();
             }
         }
-        if (const auto n = o.find("name"); n != o.end()) {
-            if (n->is_string()) {
-                target->SetName(n->get<std::string>());
-            } else {
-                Error(at + "/name", "expected a string");
-            }
-        }
-        Header(o, at, *target);
+        Header(o, at, "an override", {"path", "components"}, *target);
         const auto comps = o.find("components");
         if (comps == o.end())
             return;

@@ -1,6 +1,7 @@
 #include "engine/content/ContentSchema.h"
 
 #include "engine/content/AssetLoaders.h"
+#include "engine/content/ObjectForm.h"
 #include "engine/content/SceneList.h"
 #include "engine/content/SchemaWriter.h"
 #include "engine/core/Component.h"
@@ -33,19 +34,23 @@ Json Reference() {
                                    Closed({{"template", {{"type", "string"}}}}, {"template"})})}};
 }
 
-Json TransformSchema() {
-    const Json vec3 = {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 3}, {"maxItems", 3}};
-    Json rotation = vec3;
-    rotation["description"] = "Euler angles in degrees, applied Z, X, Y";
-    return Closed({{"position", vec3}, {"rotation", rotation}, {"scale", vec3}});
-}
-
-// name, layer, active and transform: on an object, an instance and an override alike.
-Json Header() {
-    return {{"name", {{"type", "string"}}},
-            {"layer", {{"type", "integer"}, {"minimum", 0}, {"maximum", 31}, {"default", 0}}},
-            {"active", {{"type", "boolean"}, {"default", true}}},
-            {"transform", DefRef("transform")}};
+// An object, an instance or an override: the shared header (ObjectForm) and the keys of its own.
+Json HeaderAnd(const std::string& owner, std::vector<AssetFileForm::HandReadKey> ownKeys, bool ownDefaults) {
+    ObjectForm form;
+    SchemaWriter writer(owner, {{}, std::move(ownKeys)});
+    form.VisitFields(writer);
+    Json schema = writer.Result();
+    Json& p = schema["properties"];
+    p["layer"]["minimum"] = 0;
+    p["layer"]["maximum"] = ObjectForm::kLayers - 1;
+    p["transform"]["properties"]["rotation"]["description"] = "Euler angles in degrees, applied Z, X, Y";
+    if (!ownDefaults) {  // an instance and an override start from the template's values
+        for (const char* key : {"name", "layer", "active"})
+            p[key].erase("default");
+        for (auto& [key, value] : p["transform"]["properties"].items())
+            value.erase("default");
+    }
+    return schema;
 }
 
 }  // namespace
@@ -78,26 +83,27 @@ Json ContentSchema::Build() {
                          {"properties", {{"type", {{"enum", typeNames}}}}},
                          {"allOf", byType}};
 
-    Json objectProps = Header();
-    objectProps["name"]["default"] = "GameObject";
-    objectProps["components"] = ArrayOf(DefRef("component"));
-    objectProps["children"] = ArrayOf(DefRef("entry"));
-    defs["object"] = Closed(objectProps);
-
-    Json overrideProps = Header();
-    overrideProps["path"] = {{"type", "string"}, {"description", "child names from the instance's root; \"\" for the root"}};
-    overrideProps["components"] = {{"type", "object"}, {"patternProperties", overrideComponents},
-                                   {"additionalProperties", false}};
-    defs["override"] = Closed(overrideProps);
-
-    Json instanceProps = Header();
-    instanceProps["instance"] = {{"type", "string"}, {"description", "the template's content path"}};
-    instanceProps["overrides"] = ArrayOf(DefRef("override"));
-    instanceProps["children"] = ArrayOf(DefRef("entry"));
-    defs["instance"] = Closed(instanceProps, {"instance"});
-
+    const nlohmann::json entries = {{"type", "array"}, {"items", {{"$ref", "#/$defs/entry"}}}};
+    defs["object"] = HeaderAnd("GameObject",
+                               {{"GameObject", "components", {{"type", "array"}, {"items", {{"$ref", "#/$defs/component"}}}}},
+                                {"GameObject", "children", entries}},
+                               true);
+    defs["override"] = HeaderAnd(
+        "an override",
+        {{"an override", "path",
+          {{"type", "string"}, {"description", "child names from the instance's root; \"\" for the root"}}},
+         {"an override", "components", {{"type", "object"}, {"additionalProperties", false}}}},
+        false);
+    defs["override"]["properties"]["components"]["patternProperties"] = overrideComponents;
+    defs["instance"] = HeaderAnd("a template instance",
+                                 {{"a template instance", "instance",
+                                   {{"type", "string"}, {"description", "the template's content path"}}},
+                                  {"a template instance", "overrides",
+                                   {{"type", "array"}, {"items", {{"$ref", "#/$defs/override"}}}}},
+                                  {"a template instance", "children", entries}},
+                                 false);
+    defs["instance"]["required"] = Json::array({"instance"});
     defs["entry"] = {{"anyOf", Json::array({DefRef("object"), DefRef("instance")})}};
-    defs["transform"] = TransformSchema();
     defs["reference"] = Reference();
     defs["scene"] = Closed({{"objects", ArrayOf(DefRef("entry"))}}, {"objects"});
     defs["scene"]["title"] = "scene file";
