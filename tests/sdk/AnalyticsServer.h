@@ -2,8 +2,11 @@
 // A real HTTP server on 127.0.0.1 (cpp-httplib) that takes analytics batches the way a collector
 // that keeps batch ids would: every request is recorded, a batch id already taken is answered 200
 // and not counted again. Answers can be scripted: a status, or a hang longer than the client waits
-// (the batch is taken, the answer is lost).
+// (the batch is taken, the answer is lost). With Tls::SelfSigned it speaks HTTPS with a freshly made
+// certificate for 127.0.0.1 that no authority signed.
 #include <httplib.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -23,11 +26,13 @@ public:
         bool hang = false;  // take the batch, then answer only after the client gave up
     };
 
-    AnalyticsServer() {
-        server.Post("/collect", [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running())
+    enum class Tls { None, SelfSigned };
+
+    explicit AnalyticsServer(Tls tls = Tls::None) : https(tls == Tls::SelfSigned), server(MakeServer(tls)) {
+        server->Post("/collect", [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
+        port = server->bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server->listen_after_bind(); });
+        while (!server->is_running())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~AnalyticsServer() {
@@ -36,11 +41,13 @@ public:
             stopping = true;
         }
         changed.notify_all();
-        server.stop();
+        server->stop();
         thread.join();
     }
 
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/collect"; }
+    std::string Url() const {
+        return std::string(https ? "https" : "http") + "://127.0.0.1:" + std::to_string(port) + "/collect";
+    }
 
     void Script(std::vector<Answer> answers) {
         std::lock_guard lock(mutex);
@@ -67,6 +74,32 @@ public:
     }
 
 private:
+    static std::unique_ptr<httplib::Server> MakeServer(Tls tls) {
+        if (tls == Tls::None)
+            return std::make_unique<httplib::Server>();
+        EVP_PKEY* key = EVP_EC_gen("P-256");
+        X509* cert = X509_new();
+        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+        X509_gmtime_adj(X509_getm_notBefore(cert), -60);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+        X509_set_pubkey(cert, key);
+        X509_NAME* name = X509_get_subject_name(cert);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
+                                   -1, -1, 0);
+        X509_set_issuer_name(cert, name);
+        X509V3_CTX ctx;
+        X509V3_set_ctx_nodb(&ctx);
+        X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+        X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, "IP:127.0.0.1");
+        X509_add_ext(cert, san, -1);
+        X509_EXTENSION_free(san);
+        X509_sign(cert, key, EVP_sha256());
+        auto made = std::make_unique<httplib::SSLServer>(cert, key);
+        X509_free(cert);
+        EVP_PKEY_free(key);
+        return made;
+    }
+
     void Handle(const httplib::Request& req, httplib::Response& res) {
         std::unique_lock lock(mutex);
         const Answer answer = script.empty() ? Answer{} : script.front();
@@ -88,7 +121,8 @@ private:
         res.set_content("{}", "application/json");
     }
 
-    httplib::Server server;
+    bool https = false;
+    std::unique_ptr<httplib::Server> server;
     int port = 0;
     std::thread thread;
     std::mutex mutex;

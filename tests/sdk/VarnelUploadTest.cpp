@@ -39,7 +39,8 @@ protected:
     }
 
     // A fresh start of the game's services on the same data folder.
-    void Start(const std::string& url, bool sendReports = true, std::chrono::milliseconds requestTimeout = 400ms) {
+    // Requests wait 5 s for an answer, unless a test that makes the server hang says less.
+    void Start(const std::string& url, bool sendReports = true, std::chrono::milliseconds requestTimeout = 5s) {
         engine.reset();
         engine = std::make_unique<Engine>();
         engine->AddSystem(std::make_unique<PlayerPrefs>(dataDir.string()));
@@ -50,7 +51,7 @@ protected:
         o.sendReports = sendReports;
         o.upload.retryFirst = 40ms;
         o.upload.retryMax = 160ms;
-        o.upload.connectTimeout = 500ms;
+        o.upload.connectTimeout = 2s;
         o.upload.requestTimeout = requestTimeout;
         o.upload.batchSize = 8;
         sdk = &engine->AddSystem(std::make_unique<Varnel>(o));
@@ -130,7 +131,7 @@ TEST_F(VarnelUploadTest, BatchesArriveInOrderOnceAndWhole) {
 
 TEST_F(VarnelUploadTest, AFailingOrHangingServerIsTriedAgainWithNothingLostOrDoubled) {
     server.Script({{500, false}, {503, false}, {200, true}, {404, false}});
-    Start(server.Url());
+    Start(server.Url(), true, 400ms);
     Events(1, 20);
     ASSERT_EQ(server.WaitForReports(20), 20u);
     EXPECT_EQ(server.Counted(), OneTo(20));
@@ -193,6 +194,17 @@ TEST_F(VarnelUploadTest, TheEnvironmentEndpointWinsAndReplaysNeverSend) {
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(server.Requests().size(), requestsBefore);
     EXPECT_EQ(sdk->Journal()->Pending(), 1u);
+}
+
+TEST_F(VarnelUploadTest, AnHttpsServerWithAnUntrustedCertificateGetsNothing) {
+    AnalyticsServer impostor(AnalyticsServer::Tls::SelfSigned);
+    Start(impostor.Url());
+    Events(1, 2);
+    for (int i = 0; i < 500 && sdk->Uploader()->Failures() < 2; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_GE(sdk->Uploader()->Failures(), 2u) << "the handshake must fail";
+    EXPECT_TRUE(impostor.Requests().empty()) << "no report may reach it";
+    EXPECT_EQ(sdk->Journal()->Pending(), 2u) << "kept for a trusted endpoint";
 }
 
 TEST(VarnelEndpoint, AcceptsHttpAndHttpsOnlyAndShowsNoSecrets) {
