@@ -1,8 +1,11 @@
 #include "app/GameAssembly.h"
 
 #include "app/Registration.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/MixerOutput.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -10,6 +13,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/UiSystem.h"
+#include "gamecore/GameConstants.h"
 #include "sdk/varnel/Varnel.h"
 
 GameSystems AssembleGame(Engine& engine, AssemblyOptions options) {
@@ -23,10 +27,19 @@ GameSystems AssembleGame(Engine& engine, AssemblyOptions options) {
     analytics.dataDir = options.dataDir;
     analytics.sendReports = options.sendReports;
     engine.AddSystem(std::make_unique<Varnel>(std::move(analytics)));
+    Audio& audio = engine.AddSystem(std::make_unique<Audio>());
+    if (!options.soundsDir.empty()) {
+        std::string error;
+        if (std::shared_ptr<MixerOutput> device = MixerOutput::Open(options.soundsDir, error))
+            audio.AddOutput(std::move(device));
+        else
+            Log::Warning("sound: " + error + "; the game plays on in silence");
+    }
     RenderSystem* renderer = options.renderer ? &engine.AddSystem(std::move(options.renderer)) : nullptr;
     engine.renderingEnabled = renderer != nullptr;
     UiSystem& ui = engine.AddSystem(std::make_unique<UiSystem>());
+    ui.clickSound = Sounds::kButtonPress;
     if (options.joystick)
         ui.AddJoystick(std::make_shared<FloatingJoystick>());
-    return {input, haptics, clock, prefs, renderer, ui};
+    return {input, haptics, clock, prefs, renderer, ui, audio};
 }

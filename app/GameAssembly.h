@@ -1,13 +1,15 @@
 #pragma once
 // Puts the game's systems into an engine in the one order every run uses (the window, headless
 // runs, benchmarks), so that what a headless run checks is what the window plays:
-//   Input, Haptics, Clock, PlayerPrefs, PhysicsWorld, the analytics SDK, the RenderSystem (when the run
-//   draws), the UiSystem (after the renderer, so that it draws on top).
+//   Input, Haptics, Clock, PlayerPrefs, PhysicsWorld, the analytics SDK, Audio, the RenderSystem (when
+//   the run draws), the UiSystem (after the renderer, so that it draws on top).
 // Headless runs are the null platform: no window, no event pump; their input sources, trace and
 // screenshots are added by the headless runner around this.
+#include <filesystem>
 #include <memory>
 #include <string>
 
+class Audio;
 class Clock;
 class Engine;
 class Haptics;
@@ -21,6 +23,7 @@ struct AssemblyOptions {
     std::unique_ptr<RenderSystem> renderer;  // null: nothing is drawn
     bool joystick = false;                   // the on-screen joystick answers pointers (a window)
     bool sendReports = true;                 // false: analytics reports are kept, never sent (replays)
+    std::filesystem::path soundsDir;         // open the audio device with these sounds; "": no device
 };
 
 struct GameSystems {
@@ -30,6 +33,7 @@ struct GameSystems {
     PlayerPrefs& prefs;
     RenderSystem* renderer;
     UiSystem& ui;
+    Audio& audio;
 };
 
 // Registers every type first (RegisterAllTypes).

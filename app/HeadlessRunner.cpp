@@ -12,6 +12,8 @@
 #include "app/ReplayFile.h"
 #include "app/ReplayInput.h"
 #include "app/RunSummary.h"
+#include "app/TraceAudio.h"
+#include "engine/audio/Audio.h"
 #include "app/TraceHaptics.h"
 #include "app/TraceSceneSystem.h"
 #include "engine/content/ContentLibrary.h"
@@ -153,6 +155,7 @@ private:
         GameSystems systems = AssembleGame(engine, std::move(assembly));
         input = &systems.input;
         haptics = &systems.haptics;
+        audio = &systems.audio;
         prefs = &systems.prefs;
         renderer = systems.renderer;
         // The calendar clock moves with the frames, so that a replay sees the moments of its recording.
@@ -191,6 +194,7 @@ private:
         writer = std::make_unique<TraceWriter>(traceStream);
         logSink = std::make_unique<TraceLogSink>();
         haptics->AddDevice(std::make_shared<TraceHaptics>());
+        audio->AddOutput(std::make_shared<TraceAudio>());
         prefs->AddListener(
             [](const std::string& key, const PrefValue* value) { Trace::Prefs(key, PrefJson(value)); });
         ConnectGameTrace(engine);
@@ -269,6 +273,7 @@ private:
     Engine engine;
     Input* input = nullptr;
     Haptics* haptics = nullptr;
+    Audio* audio = nullptr;
     PlayerPrefs* prefs = nullptr;
     RenderSystem* renderer = nullptr;
     std::unique_ptr<TraceWriter> writer;

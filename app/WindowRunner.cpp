@@ -21,6 +21,7 @@ int RunWindow(const WindowRunOptions& options) {
     AssemblyOptions assembly;
     assembly.dataDir = options.dataDir.empty() ? PlayerPrefs::DefaultDataDir() : options.dataDir;
     assembly.joystick = true;  // it answers the window's pointers
+    assembly.soundsDir = library.Root().Path() / "sounds";
     std::string error;
     assembly.renderer = RenderSystem::Create(options.render, error);
     if (!assembly.renderer) {

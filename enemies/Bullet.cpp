@@ -2,6 +2,7 @@
 
 #include "enemies/CombatStats.h"
 #include "enemies/Opponent.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -67,6 +68,7 @@ void Bullet::OnTriggerEnter(Collider& other) {
 void Bullet::Reflect() {
     isReversed = true;
     CombatStats::CountReflected();
+    Audio::Play(Sounds::kBulletReflect);
     GameObject* effect = nullptr;
     if (Pool* pool = Pool::Instance.Get())
         effect = pool->GetPooledObject(PoolTags::kBulletReflect);

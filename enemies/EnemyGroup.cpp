@@ -1,6 +1,7 @@
 #include "enemies/EnemyGroup.h"
 
 #include "enemies/Opponent.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -67,6 +68,7 @@ void EnemyGroup::DetectPlayer() {
     if (playerWasDetected)
         return;
     playerWasDetected = true;
+    Audio::Play(Sounds::kGroupAlert);
     // By index: a member's FollowPlayer never adds to the list, but nothing here relies on that.
     for (size_t i = 0; i < enemies.size(); ++i) {
         Opponent* member = enemies[i].Get();

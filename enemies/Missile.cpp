@@ -2,6 +2,7 @@
 
 #include "enemies/CombatStats.h"
 #include "enemies/Opponent.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -49,6 +50,7 @@ void Missile::OnTriggerEnter(Collider& other) {
 void Missile::Explode() {
     const glm::vec3 position = transform().Position();
     CombatStats::CountBlast();
+    Audio::Play(Sounds::kMissileBlast);
     found.clear();
     Physics::OverlapSphere(position, kBlastRadius, LayerMask::Of(Layers::kEnemy), found);
     // One life point per collider found, in the order found; a split's children are not in the list.

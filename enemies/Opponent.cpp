@@ -7,6 +7,7 @@
 #include "enemies/EnemyHitFeedback.h"
 #include "enemies/EnemyTargeting.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -192,6 +193,8 @@ void Opponent::LoseLife(bool tellGroup) {
     isDead = true;
     --life;
     const glm::vec3 position = transform().Position();
+    Audio::Play(Sounds::kEnemyHit);
+    Audio::Play(life > 0 ? Sounds::kSplitPop : Sounds::kKill);
 
     if (Pool* pool = Pool::Instance.Get()) {
         if (GameObject* effect = pool->GetPooledObject(PoolTags::kSwordHit)) {

@@ -1,5 +1,6 @@
 #include "flow/FinishLine.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -36,6 +37,7 @@ void FinishLine::PlayConfettis() {
     if (confettisArePlaying)
         return;
     confettisArePlaying = true;
+    Audio::Play(Sounds::kConfetti);
     for (const Ref<ParticleSystem>& confetti : confettis) {
         if (confetti)
             DetachAndPlay(*confetti);

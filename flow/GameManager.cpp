@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/haptics/Haptics.h"
@@ -119,6 +120,7 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
+    Audio::Music(MusicLoops::kMenuMusic);
     if (autoStart)
         StartGame();
 }
@@ -139,6 +141,7 @@ void GameManager::StartGame() {
     if (level != 0)
         Show(innerPartGamePanel, true);
     StartRoutine(ReportStart());
+    Audio::Music(MusicLoops::kPlayMusic);
     if (EventManager* bus = EventManager::Instance()) {
         bus->QueueEvent(std::make_shared<GameStartedEvent>(playerTransform.Get()));
     }
@@ -165,6 +168,7 @@ void GameManager::FinishGame(bool hasWon) {
         Show(losePanel, false);
         Show(retryButton, false);
         Haptics::Play(HapticPattern::Success);
+        Audio::Play(Sounds::kWinFanfare);
         ++level;
         PlayerPrefs::SetInt(kLevelKey, level);
         PlayerPrefs::Save();
@@ -176,6 +180,7 @@ void GameManager::FinishGame(bool hasWon) {
         Show(continueButton, false);
         Show(losePanel, true);
         Show(retryButton, true);
+        Audio::Play(Sounds::kLoss);
         if (Varnel::IsInitialized())
             Varnel::ProgressionEvent(VarnelProgressionStatus::Fail, progression, 0);
     }
@@ -186,6 +191,7 @@ void GameManager::FinishGame(bool hasWon) {
     if (EventManager* bus = EventManager::Instance())
         bus->QueueEvent(std::make_shared<GameFinishedEvent>(hasWon));
     StartRoutine(GameFinished(oldCoins, coins));
+    Audio::Music(MusicLoops::kMenuMusic);
 }
 
 void GameManager::AddAmountEnemies(int numberEnemies) {
@@ -264,6 +270,7 @@ Routine GameManager::AddStars() {
             starImages[index]->color = glm::vec4(1.0f);
         if (index < starAnimators.size() && starAnimators[index])
             starAnimators[index]->Play(AnimatorStates::kUnlock, 0, 0.0f);
+        Audio::Play(Sounds::kStarPop);
         co_await WaitForSeconds(0.4f);
     }
 }
@@ -273,6 +280,7 @@ Routine GameManager::AddCoinsToTotal(int oldAmount, int newAmount) {
     while (oldAmount < std::max(newAmount, coins)) {
         ++oldAmount;
         SetText(coinsText, std::to_string(oldAmount));
+        Audio::Play(Sounds::kCoinTick);
         co_await WaitForSeconds(0.02f);
     }
     coinTotalShown = true;

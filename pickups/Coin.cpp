@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -62,6 +63,7 @@ void Coin::OnTriggerEnter(Collider& other) {
         return;
     canBePickedUp = false;
     isBeingDragged = false;
+    Audio::Play(Sounds::kCoinPickUp);
     const glm::vec3 at = transform().Position();
     // Without a free effect the coin is still collected and counted.
     if (Pool* pool = Pool::Instance.Get()) {

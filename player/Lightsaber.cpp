@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -81,6 +82,7 @@ void Lightsaber::Update() {
                 currentChargingTime = maxChargingTime;
                 isCharging = false;
                 StopChargingParticles();
+                Audio::Play(Sounds::kFullCharge);
             }
             const float r = ChargeRatio();
             if (Transform* blade = bladeTransform.Get())
@@ -141,8 +143,11 @@ void Lightsaber::Update() {
             isUncharging = false;
             currentChargingTime = 0.0f;
             SetTrailEmission(false);
-            if (canBeUsed)
+            Audio::Play(Sounds::kCatch);
+            if (canBeUsed) {
                 PlayChargingParticles();
+                Audio::Play(Sounds::kSaberCharge);
+            }
         }
     }
 }
@@ -153,6 +158,7 @@ void Lightsaber::SetAttackMode() {
     const glm::vec3 p = ownTransform->Position();
     ownTransform->SetPosition({p.x, kSpinHeight, p.z});
     SetTrailEmission(true);
+    Audio::Play(Sounds::kSpin);
 
     Pool* pool = Pool::Instance.Get();
     GameObject* nova = pool ? pool->GetPooledObject(PoolTags::kLightsaberNova) : nullptr;
@@ -175,6 +181,7 @@ void Lightsaber::StartBoomerang(const glm::vec3& newDirection) {
     SetHitBoxSize(colliderThrownSize);
     isGoingForward = true;
     StopChargingParticles();
+    Audio::Play(Sounds::kThrow);
 }
 
 void Lightsaber::SetLaunchable() {
@@ -195,6 +202,7 @@ Routine Lightsaber::OpenSaber() {
     currentChargingTimeOpen = 0.0f;
     chargingTimeOpen = kOpenCloseTime;
     hasOpened = false;
+    Audio::Play(Sounds::kSaberOpen);
     while (!hasOpened) {
         currentChargingTimeOpen += Time::DeltaTime();
         if (currentChargingTimeOpen >= chargingTimeOpen) {
@@ -231,6 +239,7 @@ Routine Lightsaber::CloseSaber() {
 void Lightsaber::OnGameStarting(const GameStartedEvent& /*e*/) {
     isCharging = true;
     PlayChargingParticles();
+    Audio::Play(Sounds::kSaberCharge);
 }
 
 void Lightsaber::OnGameEnding(const GameFinishedEvent& e) {

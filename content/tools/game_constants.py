@@ -31,6 +31,11 @@ def state(name):
     return _checked("animatorStates", name)
 
 
+def sounds():
+    """The sound effects the code plays by name (each is content/sounds/<name>.wav)."""
+    return list(_DATA["sounds"])
+
+
 def parameter(name):
     """An animator parameter that the code sets by name."""
     return _checked("animatorParameters", name)

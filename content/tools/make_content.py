@@ -920,3 +920,5 @@ if __name__ == "__main__":
     for path, data in tutorial.files(sys.modules[__name__]).items():
         write(path, data)
     write("scenes/Game.scene.json", scene())
+    import sounds  # the sound effects and music loops, synthesised (content/tools/sounds.py)
+    sounds.write_all(ROOT)

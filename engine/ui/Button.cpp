@@ -1,9 +1,11 @@
 #include "engine/ui/Button.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/ButtonActions.h"
+#include "engine/ui/UiSystem.h"
 
 void ButtonBinding::VisitFields(FieldVisitor& v) {
     v.Field("target", target);
@@ -23,6 +25,8 @@ void Button::OnPointerUp(glm::vec2 screen, bool inside) {
 }
 
 void Button::Click() {
+    if (const UiSystem* ui = UiSystem::Current(); ui && !ui->clickSound.empty())
+        Audio::Play(ui->clickSound);
     for (const ButtonBinding& b : onClick) {
         GameObject* target = b.target.Get();
         if (!target) {

@@ -45,6 +45,9 @@ public:
     // Clicks the active, interactable button with that object name; false (and a warning) if none.
     bool Press(std::string_view objectName);
 
+    // The sound effect every button click plays ("": none); the game sets it.
+    std::string clickSound;
+
     struct Hit {
         Graphic* graphic = nullptr;
         Selectable* selectable = nullptr;  // the element the hit belongs to, if any

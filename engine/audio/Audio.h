@@ -1,0 +1,38 @@
+#pragma once
+// Sound effects and music. The game calls Audio::Play("Catch") at a feedback moment and
+// Audio::Music("PlayMusic") when the mood changes; every output attached to the current engine's
+// Audio gets the call while effects (or music) are switched on. Switching music off stops the loop;
+// switching it on again resumes the loop last asked for. With no Audio system, nothing happens.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/AudioOutput.h"
+#include "engine/core/EngineSystem.h"
+
+class Audio final : public EngineSystem {
+public:
+    static Audio* Get();
+    static void Play(std::string_view effect);
+    static void Music(std::string_view loop);
+
+    void AddOutput(std::shared_ptr<AudioOutput> output);
+    void PlayEffect(std::string_view effect);
+    void PlayMusic(std::string_view loop);
+
+    void SetEffectsOn(bool on) { effectsOn = on; }
+    void SetMusicOn(bool on);
+    bool EffectsOn() const { return effectsOn; }
+    bool MusicOn() const { return musicOn; }
+    const std::string& CurrentMusic() const { return currentMusic; }
+
+private:
+    void SendMusic(std::string_view loop);
+
+    std::vector<std::shared_ptr<AudioOutput>> outputs;
+    bool effectsOn = true;
+    bool musicOn = true;
+    std::string currentMusic;  // asked for, even while music is off
+    std::string sentMusic;     // what the outputs are playing
+};

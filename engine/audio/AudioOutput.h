@@ -1,0 +1,23 @@
+#pragma once
+// Where the Audio system sends what the game plays: the SDL_mixer device, a recorder for tests,
+// the trace. Names are the file names under the content's sounds/ folder, without ".wav".
+#include <string>
+#include <string_view>
+#include <vector>
+
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    virtual void PlayEffect(std::string_view effect) = 0;
+    // Starts a music loop in place of the one playing; "" stops the music.
+    virtual void PlayMusic(std::string_view loop) = 0;
+};
+
+// Keeps every call, for tests.
+class RecordingAudio final : public AudioOutput {
+public:
+    void PlayEffect(std::string_view effect) override { effects.emplace_back(effect); }
+    void PlayMusic(std::string_view loop) override { music.emplace_back(loop); }
+    std::vector<std::string> effects;
+    std::vector<std::string> music;
+};

@@ -1,0 +1,117 @@
+#include "engine/audio/MixerOutput.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <system_error>
+#include <vector>
+
+#include "engine/audio/Mixdown.h"
+#include "engine/core/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kBufferFrames = 1024;  // about 23 ms: short enough for a hit to land with its picture
+
+std::vector<fs::path> WavFiles(const fs::path& dir) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+        if (entry.is_regular_file(ec) && entry.path().extension() == ".wav")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+}  // namespace
+
+struct MixerOutput::Impl {
+    struct Clip {
+        std::string name;
+        Mix_Chunk* chunk;
+    };
+    struct Loop {
+        std::string name;
+        Mix_Music* music;
+    };
+    std::vector<Clip> clips;
+    std::vector<Loop> loops;
+};
+
+std::shared_ptr<MixerOutput> MixerOutput::Open(const fs::path& soundsDir, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = std::string("no audio driver (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    if (Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
+        error = std::string("no audio device (") + Mix_GetError() + ")";
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(Mixdown::kVoices);
+    Mix_VolumeMusic(static_cast<int>(Mixdown::kMusicGain * MIX_MAX_VOLUME));
+    auto impl = std::make_unique<Impl>();
+    for (const fs::path& file : WavFiles(soundsDir)) {
+        if (Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str()))
+            impl->clips.push_back({file.stem().string(), chunk});
+        else
+            Log::Warning("sound: " + file.string() + ": " + Mix_GetError());
+    }
+    for (const fs::path& file : WavFiles(soundsDir / "music")) {
+        if (Mix_Music* music = Mix_LoadMUS(file.string().c_str()))
+            impl->loops.push_back({file.stem().string(), music});
+        else
+            Log::Warning("sound: " + file.string() + ": " + Mix_GetError());
+    }
+    return std::shared_ptr<MixerOutput>(new MixerOutput(std::move(impl)));
+}
+
+MixerOutput::MixerOutput(std::unique_ptr<Impl> i) : impl(std::move(i)) {}
+
+MixerOutput::~MixerOutput() {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (const auto& c : impl->clips)
+        Mix_FreeChunk(c.chunk);
+    for (const auto& l : impl->loops)
+        Mix_FreeMusic(l.music);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void MixerOutput::PlayEffect(std::string_view effect) {
+    for (const auto& c : impl->clips) {
+        if (c.name != effect)
+            continue;
+        if (Mix_PlayChannel(-1, c.chunk, 0) < 0)
+            return;  // every voice busy: this one is dropped rather than mixed over the others
+        const float gain = Mixdown::EffectGain(Mix_Playing(-1));
+        Mix_Volume(-1, static_cast<int>(gain * MIX_MAX_VOLUME));
+        return;
+    }
+}
+
+void MixerOutput::PlayMusic(std::string_view loop) {
+    if (loop.empty()) {
+        Mix_HaltMusic();
+        return;
+    }
+    for (const auto& l : impl->loops) {
+        if (l.name == loop) {
+            Mix_PlayMusic(l.music, -1);
+            return;
+        }
+    }
+}
+
+int MixerOutput::EffectCount() const {
+    return static_cast<int>(impl->clips.size());
+}
+
+int MixerOutput::LoopCount() const {
+    return static_cast<int>(impl->loops.size());
+}

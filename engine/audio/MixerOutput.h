@@ -1,0 +1,30 @@
+#pragma once
+// The audio device, through SDL_mixer: effects from <sounds>/*.wav, music loops from
+// <sounds>/music/*.wav, all loaded when the device opens so that playing allocates nothing.
+// Effects share Mixdown::kVoices channels at Mixdown::EffectGain of the number sounding.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/audio/AudioOutput.h"
+
+class MixerOutput final : public AudioOutput {
+public:
+    // The default device, or nullptr with `error` saying why (no device, no driver): the caller
+    // then plays on without it. A sound file that cannot be read is left out with a logged warning.
+    static std::shared_ptr<MixerOutput> Open(const std::filesystem::path& soundsDir, std::string& error);
+    ~MixerOutput() override;
+
+    void PlayEffect(std::string_view effect) override;
+    void PlayMusic(std::string_view loop) override;
+
+    int EffectCount() const;
+    int LoopCount() const;
+
+    struct Impl;
+
+private:
+    explicit MixerOutput(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl;
+};

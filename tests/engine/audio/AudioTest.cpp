@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/Mixdown.h"
+#include "engine/audio/MixerOutput.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        audio = &engine.AddSystem(std::make_unique<Audio>());
+        audio->AddOutput(heard);
+    }
+    Engine engine;
+    Audio* audio = nullptr;
+    std::shared_ptr<RecordingAudio> heard = std::make_shared<RecordingAudio>();
+};
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name(name) {
+        if (const char* old = std::getenv(name))
+            before = old, had = true;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (had)
+            setenv(name, before.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
+private:
+    const char* name;
+    std::string before;
+    bool had = false;
+};
+
+std::filesystem::path ContentSounds() {
+    const char* src = std::getenv("BOOM_SOURCE_DIR");
+    return std::filesystem::path(src ? src : ".") / "content" / "sounds";
+}
+
+}  // namespace
+
+TEST_F(AudioTest, EffectsReachEveryOutputOnlyWhileSwitchedOn) {
+    auto second = std::make_shared<RecordingAudio>();
+    audio->AddOutput(second);
+    Audio::Play("Catch");
+    audio->SetEffectsOn(false);
+    Audio::Play("Kill");
+    audio->SetEffectsOn(true);
+    Audio::Play("Throw");
+    EXPECT_EQ(heard->effects, (std::vector<std::string>{"Catch", "Throw"}));
+    EXPECT_EQ(second->effects, heard->effects);
+}
+
+TEST_F(AudioTest, MusicOffStopsTheLoopAndOnResumesTheOneLastAskedFor) {
+    Audio::Music("MenuMusic");
+    Audio::Music("MenuMusic");  // already playing: not started again
+    audio->SetMusicOn(false);
+    Audio::Music("PlayMusic");  // asked for while off: remembered, not played
+    audio->SetMusicOn(true);
+    Audio::Music("");
+    EXPECT_EQ(heard->music, (std::vector<std::string>{"MenuMusic", "", "PlayMusic", ""}));
+
+    // An output added while a loop plays starts with it.
+    Audio::Music("MenuMusic");
+    auto late = std::make_shared<RecordingAudio>();
+    audio->AddOutput(late);
+    EXPECT_EQ(late->music, (std::vector<std::string>{"MenuMusic"}));
+}
+
+TEST(AudioWithoutSystemTest, PlayingWithNoAudioSystemDoesNothing) {
+    Engine engine;
+    Audio::Play("Catch");
+    Audio::Music("MenuMusic");
+    EXPECT_EQ(Audio::Get(), nullptr);
+}
+
+// Music and every effect at once, each at its peak on the same sample, stay within full scale; a
+// lone effect is not made quieter than its file.
+TEST(MixdownTest, EveryNumberOfVoicesStaysWithinFullScale) {
+    EXPECT_FLOAT_EQ(Mixdown::EffectGain(1), 1.0f);
+    float previous = 2.0f;
+    for (int n = 1; n <= Mixdown::kVoices; ++n) {
+        const float gain = Mixdown::EffectGain(n);
+        const float sum = Mixdown::kMusicPeak * Mixdown::kMusicGain + n * Mixdown::kEffectPeak * gain;
+        EXPECT_LE(sum, 1.0f + 1e-6f) << n << " voices";
+        EXPECT_LE(gain, previous) << "more voices never play louder";
+        previous = gain;
+    }
+}
+
+TEST(MixerOutputTest, WithoutADeviceOpeningFailsWithTheReasonAndNothingElse) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    std::string error;
+    EXPECT_EQ(MixerOutput::Open(ContentSounds(), error), nullptr);
+    EXPECT_NE(error.find("audio"), std::string::npos) << error;
+}
+
+// SDL's dummy driver: a real device that plays into nothing. Everything in content/sounds loads and
+// many effects at once play without trouble, the extra ones dropped.
+TEST(MixerOutputTest, OnADeviceEveryContentSoundLoadsAndManyEffectsPlayAtOnce) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    MemoryLogSink log;
+    std::string error;
+    std::shared_ptr<MixerOutput> device = MixerOutput::Open(ContentSounds(), error);
+    ASSERT_NE(device, nullptr) << error;
+    EXPECT_GE(device->EffectCount(), 20);
+    EXPECT_EQ(device->LoopCount(), 2);
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front().text;
+    device->PlayMusic("MenuMusic");
+    for (int i = 0; i < 3 * Mixdown::kVoices; ++i)
+        device->PlayEffect(i % 2 ? "CoinTick" : "MissileBlast");
+    device->PlayEffect("NoSuchSound");
+    device->PlayMusic("");
+}
