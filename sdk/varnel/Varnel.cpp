@@ -82,8 +82,11 @@ void Varnel::OpenJournal() {
     journal = std::make_unique<VarnelJournal>((std::filesystem::path(options.dataDir) / "varnel").string(),
                                               options.maxRecords);
     const VarnelJournal::OpenResult opened = journal->Open();
-    if (!opened.ok)
-        Log::Warning(opened.error + "; analytics reports are kept in memory only");
+    if (!opened.ok) {
+        Log::Warning(opened.error + "; analytics reports of this run are neither kept nor sent");
+        journal.reset();
+        return;
+    }
     if (opened.overflow > 0) {
         Log::Warning(journal->JournalPath() + ": " + std::to_string(opened.overflow) +
                      " undelivered reports over the limit were dropped, oldest first");

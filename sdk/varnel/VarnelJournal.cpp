@@ -3,6 +3,7 @@
 #include "sdk/varnel/VarnelJournal.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -97,6 +98,8 @@ VarnelJournal::VarnelJournal(std::string dir, size_t maxRecords)
 VarnelJournal::~VarnelJournal() {
     if (fd >= 0)
         ::close(fd);
+    if (lockFd >= 0)
+        ::close(lockFd);
 }
 
 // ---- opening ----
@@ -105,6 +108,16 @@ VarnelJournal::OpenResult VarnelJournal::Open() {
     OpenResult result;
     std::error_code ec;
     fs::create_directories(directory, ec);
+    // One running copy of the game owns the folder; the lock goes with the process, however it ends.
+    lockFd = ::open((fs::path(directory) / "journal.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lockFd < 0 || ::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+        result.error = directory + (lockFd < 0 ? std::string(": cannot be written (") + std::strerror(errno) + ")"
+                                               : std::string(": in use by another running copy of the game"));
+        if (lockFd >= 0)
+            ::close(lockFd);
+        lockFd = -1;
+        return result;
+    }
     // Left by a rewrite that a crash cut short; the file it was to replace is still whole.
     fs::remove(journalPath + ".tmp", ec);
     fs::remove(statePath + ".tmp", ec);

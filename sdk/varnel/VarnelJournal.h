@@ -52,6 +52,7 @@ public:
     VarnelJournal(const VarnelJournal&) = delete;
     VarnelJournal& operator=(const VarnelJournal&) = delete;
 
+    // Takes the folder's lock first: a second running copy of the game gets ok == false.
     OpenResult Open();
     bool IsOpen() const;
 
@@ -96,6 +97,7 @@ private:
 
     mutable std::mutex mutex;
     int fd = -1;
+    int lockFd = -1;  // holds the folder's lock while open
     std::deque<Record> live;
     uint64_t nextSeq = 1;
     uint64_t firstKept = 1;

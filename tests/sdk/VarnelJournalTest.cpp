@@ -182,6 +182,21 @@ TEST_F(VarnelJournalTest, ABatchInFlightAtACrashGoesOutAgainUnderItsId) {
     EXPECT_EQ(j.NextBatch(100)->first, 3u);
 }
 
+TEST_F(VarnelJournalTest, ASecondRunningCopyIsKeptOut) {
+    auto first = std::make_unique<VarnelJournal>(dir.string());
+    ASSERT_TRUE(first->Open().ok);
+    first->Append(Report("A"));
+    VarnelJournal second(dir.string());
+    const VarnelJournal::OpenResult refused = second.Open();
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.error.find("in use"), std::string::npos) << refused.error;
+    second.Append(Report("B"));  // kept in memory, never written
+    first.reset();
+    VarnelJournal third(dir.string());
+    ASSERT_TRUE(third.Open().ok);
+    EXPECT_EQ(Seqs(third), (std::vector<uint64_t>{1}));
+}
+
 // A child process appends reports as fast as it can (acknowledging some, so that the journal is
 // rewritten now and then) and tells the parent through a pipe which of its appends returned. The
 // parent kills it with SIGKILL after a random moment, then opens the journal: it must open, every
