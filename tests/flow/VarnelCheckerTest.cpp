@@ -1,13 +1,13 @@
 // The session checker under a fixed clock and a fixed zone: first launch, time away across quits
 // (east and west of UTC, across a daylight-saving change), time played, and scene reloads.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "TestFolder.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Core.h"
 #include "engine/core/FixedTimeZone.h"
@@ -31,17 +31,8 @@ LocalTime Local(int y, unsigned mo, unsigned d, int h = 0, int mi = 0, int s = 0
 // One launch of the game after another, on one data folder, under a clock the test moves.
 class VarnelCheckerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        RegisterFlowTypes();
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("boomblade-checker-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataDir);
-    }
-    void TearDown() override {
-        engine.reset();
-        std::filesystem::remove_all(dataDir);
-    }
+    void SetUp() override { RegisterFlowTypes(); }
+    void TearDown() override { engine.reset(); }
 
     // Starts the application at `now` in `zone`: prefs from disk, the SDK, a scene with a checker.
     void Launch(UtcTime now, const FixedTimeZone& zone, bool withChecker = true) {
@@ -68,7 +59,8 @@ protected:
         return out;
     }
 
-    std::filesystem::path dataDir;
+    TestFolder folder{"boomblade-checker"};
+    const std::filesystem::path& dataDir = folder.path;
     std::unique_ptr<Engine> engine;
     Clock* clock = nullptr;
     Varnel* sdk = nullptr;
@@ -125,7 +117,7 @@ TEST_F(VarnelCheckerTest, ClosingTimeReadsBackAsTheSameLocalMomentAndGivesTheTim
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(dataDir);
+        folder.Clear();
         Launch(quitAt - 10min, c.zone);
         Frame();
         clock->SetFixed(quitAt);

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TestFolder.h"
 #include "engine/core/Log.h"
 #include "sdk/varnel/VarnelJournal.h"
 
@@ -26,14 +27,6 @@ namespace {
 
 class VarnelJournalTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("boomblade-journal-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     std::string JournalFile() const { return (dir / "journal.jsonl").string(); }
     void WriteJournal(const std::string& text) const { std::ofstream(JournalFile(), std::ios::binary) << text; }
     std::string ReadJournal() const {
@@ -50,7 +43,8 @@ protected:
         return out;
     }
 
-    fs::path dir;
+    TestFolder folder{"boomblade-journal"};
+    const fs::path& dir = folder.path;
 };
 
 }  // namespace
@@ -77,8 +71,7 @@ TEST_F(VarnelJournalTest, TornOrDamagedLinesAreDroppedAndTheRestKept) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        folder.Clear();
         WriteJournal(k.file);
         MemoryLogSink log;
         {

@@ -1,13 +1,13 @@
 // The SDK as the game sees it: ready after start-up, one notification per handler, reports kept,
 // told and journaled.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "TestFolder.h"
 #include "engine/core/Core.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "sdk/varnel/Varnel.h"
@@ -32,8 +32,8 @@ TEST(Varnel, BecomesReadyInTheFirstFrameAndNotifiesEachHandlerOnce) {
 }
 
 TEST(Varnel, ReportsAreKeptToldAndJournaled) {
-    const fs::path dir = fs::temp_directory_path() / ("boomblade-varnel-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const TestFolder folder("boomblade-varnel");
+    const fs::path& dir = folder.path;
     {
         Engine engine;
         engine.AddSystem(std::make_unique<PlayerPrefs>(dir.string()));
@@ -56,5 +56,4 @@ TEST(Varnel, ReportsAreKeptToldAndJournaled) {
     EXPECT_EQ(first["name"], "Level 00003");
     EXPECT_EQ(second["name"], "Session:1:Started");
     EXPECT_EQ(second["value"], 12.0);
-    fs::remove_all(dir);
 }

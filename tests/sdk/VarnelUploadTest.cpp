@@ -1,7 +1,6 @@
 // The SDK against a real HTTP server on 127.0.0.1: batches in order, failures and hangs retried
 // without loss or doubles, nothing sent without an endpoint, with analytics off or in a replay.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "AnalyticsServer.h"
+#include "TestFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -28,14 +28,10 @@ class VarnelUploadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ::unsetenv(VarnelEndpoint::kEnvironmentVariable);
-        dataDir = fs::temp_directory_path() / ("boomblade-upload-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dataDir);
     }
     void TearDown() override {
         engine.reset();
         ::unsetenv(VarnelEndpoint::kEnvironmentVariable);
-        fs::remove_all(dataDir);
     }
 
     // A fresh start of the game's services on the same data folder.
@@ -73,7 +69,8 @@ protected:
     }
 
     AnalyticsServer server;
-    fs::path dataDir;
+    TestFolder folder{"boomblade-upload"};
+    const fs::path& dataDir = folder.path;
     std::unique_ptr<Engine> engine;
     Varnel* sdk = nullptr;
 };
