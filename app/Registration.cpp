@@ -16,6 +16,7 @@
 #include "pickups/PickupTypes.h"
 #include "player/PlayerTypes.h"
 #include "pools/PoolTypes.h"
+#include "presentation/PresentationTypes.h"
 #include "sdk/varnel/Varnel.h"
 
 namespace {
@@ -51,6 +52,7 @@ void RegisterAllTypes() {
     RegisterEnemyTypes();
     RegisterPickupTypes();
     RegisterLevelGenTypes();
+    RegisterPresentationTypes();
     RunSummary::SetProvider(SummariseSession);
 }
 

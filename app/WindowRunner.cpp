@@ -29,6 +29,8 @@ int RunWindow(const WindowRunOptions& options) {
         return 1;
     }
     const GameSystems systems = AssembleGame(engine, std::move(assembly));
-    RunWindowLoop(engine, systems.renderer->Surface(), {.maxFrames = options.maxFrames});
+    // F3 presses the game scene's frame-time switch (presentation/FrameTimeSetting.h).
+    RunWindowLoop(engine, systems.renderer->Surface(),
+                  {.maxFrames = options.maxFrames, .keyButtons = {{"F3", "FrameTimeButton"}}});
     return 0;
 }

@@ -12,6 +12,7 @@ import json
 import os
 
 import analytics
+import presentation
 import tutorial
 from game_constants import LAYERS, pool_tag, state
 
@@ -906,7 +907,7 @@ if __name__ == "__main__":
     write("prefabs/BasicOpponent.prefab.json", enemy_prefab())
     write("prefabs/Coin.prefab.json", coin_prefab())
     write("prefabs/PlusOne.prefab.json", plus_one_prefab())
-    write("prefabs/FinishLine.prefab.json", finish_line_prefab())
+    write("prefabs/FinishLine.prefab.json", presentation.dress_finish_line(sys.modules[__name__], finish_line_prefab()))
     # The pooled effects: each template's name is its pool tag.
     for tag, preset in (("SwordHit", "sword_hit"), ("BulletReflect", "bullet_reflect"),
                         ("RocketExplosion", "rocket_explosion"), ("CoinPickUp", "coin_pickup"),
@@ -919,6 +920,8 @@ if __name__ == "__main__":
         write(path, data)
     for path, data in tutorial.files(sys.modules[__name__]).items():
         write(path, data)
-    write("scenes/Game.scene.json", scene())
+    write("scenes/Game.scene.json", presentation.dress_scene(sys.modules[__name__], scene()))
+    for path, data in presentation.files(sys.modules[__name__]).items():
+        write(path, data)
     import sounds  # the sound effects and music loops, synthesised (content/tools/sounds.py)
     sounds.write_all(ROOT)

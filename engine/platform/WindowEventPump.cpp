@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include "engine/core/Log.h"
 #include "engine/platform/Window.h"
 
 namespace {
@@ -47,6 +48,15 @@ WindowEventPump::~WindowEventPump() {
         SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
     if (controllerSubsystem)
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void WindowEventPump::BindKeyToButton(const std::string& keyName, std::string buttonName) {
+    const SDL_Scancode code = SDL_GetScancodeFromName(keyName.c_str());
+    if (code == SDL_SCANCODE_UNKNOWN) {
+        Log::Warning("window: no key named '" + keyName + "' to press '" + buttonName + "'");
+        return;
+    }
+    keyButtons.emplace_back(static_cast<int>(code), std::move(buttonName));
 }
 
 WindowEvents WindowEventPump::Pump() {
@@ -134,6 +144,10 @@ void WindowEventPump::Handle(const void* raw, WindowEvents& out) {
             if (const auto key = KeyOf(code); key && keyboard)
                 keyboard->SetKey(*key, pressed);
             if (pressed && !e.key.repeat) {
+                for (const auto& [boundCode, button] : keyButtons) {
+                    if (boundCode == static_cast<int>(code) && input)
+                        input->QueueButtonPress(button);
+                }
                 const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
                 if (code == SDL_SCANCODE_ESCAPE)
                     out.quit = true;

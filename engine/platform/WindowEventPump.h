@@ -6,10 +6,13 @@
 //   - W A S D and the arrows → the KeyboardInput source;
 //   - a game controller's left stick → the GamepadInput source (controllers are opened as they are
 //     plugged in);
+//   - keys bound with BindKeyToButton → a press of that UI button (Input::QueueButtonPress);
 //   - what the loop itself must act on (quit, Escape, focus, resize, F11 / Alt+Enter fullscreen),
 //     returned as WindowEvents. Fullscreen is toggled here.
 // Losing focus releases every key and every pointer still down, since their release will not come.
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/input/GamepadInput.h"
@@ -35,6 +38,9 @@ public:
     WindowEventPump(const WindowEventPump&) = delete;
     WindowEventPump& operator=(const WindowEventPump&) = delete;
 
+    // From now on the key of that SDL name ("F3") presses the UI button of that object name; an
+    // unknown key name is logged and ignored.
+    void BindKeyToButton(const std::string& keyName, std::string buttonName);
     // Drains every event waiting now.
     WindowEvents Pump();
     bool HasFocus() const { return focused; }
@@ -48,6 +54,7 @@ private:
     Input* input;
     std::shared_ptr<KeyboardInput> keyboard;
     std::shared_ptr<GamepadInput> gamepad;
+    std::vector<std::pair<int, std::string>> keyButtons;  // SDL_Scancode → button object name
     std::vector<void*> controllers;                   // SDL_GameController*
     std::vector<std::pair<int64_t, glm::vec2>> down;  // pointers pressed and not yet released
     bool controllerSubsystem = false;

@@ -36,6 +36,8 @@ void RunWindowLoop(Engine& engine, Window& window, const WindowLoopOptions& opti
         engine.LoadSceneImmediately(0);
 
     WindowEventPump pump(window, &input, keyboard, gamepad);
+    for (const WindowLoopOptions::KeyButton& binding : options.keyButtons)
+        pump.BindKeyToButton(binding.key, binding.button);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     int frames = 0;

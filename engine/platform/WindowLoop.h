@@ -15,8 +15,18 @@
 class Engine;
 class Window;
 
+#include <string>
+#include <vector>
+
 struct WindowLoopOptions {
     int maxFrames = 0;  // 0: until quit
+    // Keys that press a UI button, as a tap on it would: SDL key names ("F3") → the button's object
+    // name. The press goes through Input's button presses, so recordings keep it.
+    struct KeyButton {
+        std::string key;
+        std::string button;
+    };
+    std::vector<KeyButton> keyButtons;
 };
 
 void RunWindowLoop(Engine& engine, Window& window, const WindowLoopOptions& options = {});

@@ -221,7 +221,7 @@ TEST(WindowLoopTest, RunsFramesAndEndsWithTheQuitStep) {
     auto window = OffscreenWindow(90, 160);
     ASSERT_NE(window, nullptr);
     engine.GetTime().targetFrameRate = 0;  // no sleeping in tests
-    RunWindowLoop(engine, *window, {.maxFrames = 3});
+    RunWindowLoop(engine, *window, {.maxFrames = 3, .keyButtons = {}});
     EXPECT_EQ(FrameCounter::frames, 3) << "scene 0 was loaded and ticked";
     EXPECT_TRUE(FrameCounter::quitSeen);
     EXPECT_TRUE(engine.HasQuit());
