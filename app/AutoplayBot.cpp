@@ -46,6 +46,14 @@ void AutoplayBot::CollectObstacles(Level* level) {
     // lie below it.
     std::vector<Collider*> colliders;
     level->gameObject().GetComponentsInChildren(colliders);
+    Bounds ground{level->transform().Position(), glm::vec3(0.0f)};
+    for (const Collider* c : colliders) {
+        if (!c->isTrigger && c->Enabled() && c->Layer() == 0) {
+            ground.Encapsulate(c->WorldBounds().Min());
+            ground.Encapsulate(c->WorldBounds().Max());
+        }
+    }
+    walkGrid.Build({ground.Min().x, ground.Min().z}, {ground.Max().x, ground.Max().z});
     for (const Collider* c : colliders) {
         if (c->isTrigger || c->Layer() != 0)
             continue;
@@ -161,12 +169,14 @@ void AutoplayBot::Poll(Input& /*input*/, double /*time*/) {
         const glm::vec2 across = Unit(Ground(finish->Forward()));
         const glm::vec2 goal = line + across * 3.0f;
         // Close to the line, straight on: a level may end in a wall right behind its finish line,
-        // which the walls' margin would otherwise keep the player from reaching.
-        if (std::abs(glm::dot(me - line, across)) < 3.0f) {
+        // which the walls' margin would otherwise keep the player from reaching. Close means in
+        // front of the line itself, not beside it behind a wall of another part of the level.
+        const glm::vec2 along(across.y, -across.x);
+        if (std::abs(glm::dot(me - line, across)) < 3.0f && std::abs(glm::dot(me - line, along)) < kFinishHalfWidth) {
             axes = Unit(goal - me);
             return;
         }
-        axes = ChooseDirection(me, Unit(goal - me), 1.0f, 4.0f);
+        axes = ChooseDirection(me, walkGrid.Toward(me, goal), 1.0f, 4.0f);
         return;
     }
 
@@ -223,7 +233,7 @@ void AutoplayBot::Poll(Input& /*input*/, double /*time*/) {
     if (targetDistance > reach - 1.0f || !player->followedEnemy) {
         // Walking at it also turns the character towards it when nothing is followed.
         phase = Phase::Approach;
-        axes = ChooseDirection(me, Unit(toTarget), 2.5f, 3.0f);
+        axes = ChooseDirection(me, walkGrid.Toward(me, targetAt), 2.5f, 3.0f);
         return;
     }
     // In reach but the character is still turning towards its choice: hold off the enemies.

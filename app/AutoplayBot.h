@@ -20,6 +20,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/input/InputSource.h"
+#include "app/WalkGrid.h"
 #include "engine/math/Bounds.h"
 
 class Level;
@@ -39,6 +40,8 @@ public:
     static constexpr float kSpinClearance = 1.6f;
     // Margin kept from walls and blocks, world units.
     static constexpr float kObstacleMargin = 0.8f;
+    // Half the width of a finish line, world units.
+    static constexpr float kFinishHalfWidth = 7.0f;
     // How many directions the fan holds.
     static constexpr int kDirections = 32;
 
@@ -69,4 +72,6 @@ private:
     // Walls and blocks of the level in play, as ground rectangles (x, z in Bounds' x and y).
     Ref<Level> obstaclesOf;
     std::vector<Bounds> obstacles;
+    // The way round the walls (branching levels), built with the obstacles.
+    WalkGrid walkGrid;
 };

@@ -1,7 +1,9 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -17,6 +19,13 @@ bool ParseSeconds(const std::string& text, double& out) {
         return false;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
+}
+
+bool ParseInt32(const std::string& text, int32_t& out) {
+    if (text.empty() || text[0] == '+')
+        return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
 }
 
 }  // namespace
@@ -36,6 +45,9 @@ const char* CommandLine::Usage() {
            "       boomblade schema [FILE]            write the JSON Schema of content files (default: stdout)\n"
            "       boomblade --headless [options]     run without a window\n"
            "       boomblade --version                the version and the commit it was built from\n"
+           "       boomblade levelgen [TEMPLATE] --seed N [--json FILE] [--png FILE] [--max-size N]\n"
+           "                 [--max-order K] [--placement indexed|quadratic]\n"
+           "                                          build a generated level headless and show its layout\n"
            "  --data-dir DIR           stored preferences and other data (default: "
            "$XDG_DATA_HOME/boomblade)\n"
            "  --frames N | --seconds S how long to run; the quit step runs at the end\n"
@@ -84,6 +96,8 @@ std::optional<Command> CommandLine::Parse(const std::vector<std::string>& args, 
             command.schemaFile = args[1];
         return command;
     }
+    if (args[0] == "levelgen")
+        return ParseLevelgen(args, error);
     if (args[0] != "--headless") {
         error = "unknown command or option '" + args[0] + "'";
         return std::nullopt;
@@ -217,5 +231,63 @@ std::optional<Command> CommandLine::Parse(const std::vector<std::string>& args, 
             return fail("--screenshot frame " + std::to_string(s.frame) + " is after the last frame (" +
                         std::to_string(o.FrameCount()) + ")");
     }
+    return command;
+}
+
+std::optional<Command> CommandLine::ParseLevelgen(const std::vector<std::string>& args, std::string& error) {
+    Command command;
+    command.kind = Command::Kind::Levelgen;
+    LevelgenOptions& o = command.levelgen;
+    bool seedGiven = false, placementGiven = false;
+    const auto fail = [&](const std::string& what) {
+        error = "levelgen: " + what;
+        return std::nullopt;
+    };
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        if (!option.starts_with("-")) {
+            if (!o.templatePath.empty())
+                return fail("one level template only, not also '" + option + "'");
+            o.templatePath = option;
+            continue;
+        }
+        static const char* const kOptions[] = {"--seed", "--json", "--png", "--max-size", "--max-order", "--placement"};
+        const auto known = std::find(std::begin(kOptions), std::end(kOptions), option);
+        if (known == std::end(kOptions))
+            return fail("unknown option '" + option + "'");
+        if (i + 1 >= args.size() || args[i + 1].empty())
+            return fail(option + " needs a value");
+        const std::string& value = args[++i];
+        int32_t number = 0;
+        const bool isNumber = ParseInt32(value, number);
+        bool repeated = false;
+        if (option == "--seed") {
+            if (!isNumber)
+                return fail("--seed expects a whole number -2147483648 … 2147483647, not '" + value + "'");
+            repeated = seedGiven;
+            seedGiven = true;
+            o.seed = number;
+        } else if (option == "--json" || option == "--png") {
+            std::string& file = option == "--json" ? o.jsonFile : o.pngFile;
+            repeated = !file.empty();
+            file = value;
+        } else if (option == "--max-size" || option == "--max-order") {
+            if (!isNumber)
+                return fail(option + " expects a whole number, not '" + value + "'");
+            std::optional<int32_t>& limit = option == "--max-size" ? o.maxSize : o.maxOrder;
+            repeated = limit.has_value();
+            limit = number;
+        } else {
+            if (value != "indexed" && value != "quadratic")
+                return fail("--placement expects indexed or quadratic, not '" + value + "'");
+            repeated = placementGiven;
+            placementGiven = true;
+            o.quadratic = value == "quadratic";
+        }
+        if (repeated)
+            return fail(option + " is given twice");
+    }
+    if (!seedGiven)
+        return fail("--seed N is needed");
     return command;
 }

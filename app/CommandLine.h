@@ -37,12 +37,25 @@ struct HeadlessOptions {
     uint64_t FrameCount() const;
 };
 
+// boomblade levelgen [TEMPLATE] --seed N [--json FILE] [--png FILE] [--max-size N] [--max-order K]
+//                   [--placement indexed|quadratic]
+struct LevelgenOptions {
+    std::string templatePath;  // empty: the game's first level template that carries a generator
+    int32_t seed = 0;
+    std::string jsonFile;
+    std::string pngFile;
+    std::optional<int32_t> maxSize;
+    std::optional<int32_t> maxOrder;
+    bool quadratic = false;
+};
+
 struct Command {
-    enum class Kind { Window, Validate, Schema, Headless, Help, Version };
+    enum class Kind { Window, Validate, Schema, Headless, Help, Version, Levelgen };
     Kind kind = Kind::Window;
     HeadlessOptions headless;
     std::vector<std::string> validatePaths;
     std::string schemaFile;  // empty: stdout
+    LevelgenOptions levelgen;
 };
 
 class CommandLine {
@@ -50,4 +63,7 @@ public:
     // The command, or nullopt with error set to one line naming the option and what was wrong.
     static std::optional<Command> Parse(const std::vector<std::string>& args, std::string& error);
     static const char* Usage();
+
+private:
+    static std::optional<Command> ParseLevelgen(const std::vector<std::string>& args, std::string& error);
 };

@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/GameScenes.h"
 #include "app/HeadlessRunner.h"
+#include "app/LevelgenTool.h"
 #include "app/SchemaCommand.h"
 #include "app/Validator.h"
 #include "app/Version.h"
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
         case Command::Kind::Headless:
             return HeadlessRunner::Run(command->headless, GameScenes::DefaultContentRoot(), std::cout,
                                        std::cerr);
+        case Command::Kind::Levelgen:
+            return LevelgenTool::Run(command->levelgen, GameScenes::DefaultContentRoot(), std::cout, std::cerr);
         case Command::Kind::Window:
             break;
     }

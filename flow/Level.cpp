@@ -13,6 +13,9 @@ void Level::VisitFields(FieldVisitor& v) {
 }
 
 void Level::Start() {
+    // A generated level's finish line comes with its layout, built just before this step.
+    if (!finishLine)
+        finishLine = gameObject().GetComponentInChildren<FinishLine>();
     if (isBossLevel && finishLine)
         finishLine->gameObject().SetActive(false);
     // Every active group under the level, in hierarchy order, gathers its enemies, which report the

@@ -4,6 +4,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "flow/TutorialLevel.h"
+#include "levelgen/LevelGenerator.h"
 
 void LevelManager::VisitFields(FieldVisitor& v) {
     Component::VisitFields(v);
@@ -30,7 +31,12 @@ void LevelManager::SpawnLevel(int level) {
         return;
     }
     // At the template's own position and orientation, with no parent.
-    spawned = &Engine::Instance().Instantiate(*original);
+    GameObject& copy = Engine::Instance().Instantiate(*original);
+    spawned = &copy;
+    // A level that builds itself takes a seed of its own on every pass through the templates, so
+    // that each level number has one layout, the same every time it is played.
+    if (auto* generator = copy.GetComponentInChildren<LevelGenerator::Scripts::LevelGenerator>())
+        generator->SeedForPass(level / count);
 }
 
 TutorialLevel* LevelManager::SpawnTutorialLevel() {

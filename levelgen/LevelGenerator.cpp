@@ -56,6 +56,14 @@ Transform& LevelGenerator::Container() const {
     return transform();
 }
 
+void LevelGenerator::SeedForPass(int pass) {
+    if (Seed == 0 || pass <= 0)
+        return;
+    // The golden-ratio step visits all 2^32 values before repeating one.
+    const uint32_t moved = static_cast<uint32_t>(Seed) + static_cast<uint32_t>(pass) * 0x9E3779B1u;
+    Seed = moved == 0 ? 1 : static_cast<int32_t>(moved);
+}
+
 void LevelGenerator::Start() {
     try {
         Build();

@@ -72,6 +72,10 @@ public:
     // Sections still allowed: MaxLevelSize less one per registered section (may go below 0).
     int LevelSize() const { return levelSize; }
 
+    // Pass 0 keeps a non-zero Seed; pass n > 0 (the n-th time round a list of level templates)
+    // moves it to another non-zero seed of its own. Seed 0 stays 0.
+    void SeedForPass(int pass);
+
     // The whole build (what Start runs), for tools and tests: throws instead of logging. Runs once;
     // later calls do nothing.
     void Build();

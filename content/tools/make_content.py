@@ -14,6 +14,7 @@ import os
 import analytics
 import presentation
 import tutorial
+import level_sections
 from game_constants import LAYERS, pool_tag, state
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -874,7 +875,7 @@ def scene():
         mesh("Backdrop", "plane", mat("backdrop"), position=[0, -0.6, 30], scale=[30, 1, 30], shadows=False),
         obj("LevelManager", [{"type": "LevelManager", "tutoriaLevel": tmpl("levels/Tutorial.prefab.json"),
                               "levels": [tmpl("levels/%s.prefab.json" % n)
-                                         for n in ("Level1", "Level2", "Level3", "Boss")]}]),
+                                         for n in ["Level1", "Level2", "Level3", "Boss"] + level_sections.level_names()]}]),
         player(),
         obj("FinishLineDirecter", [{"type": "FinishLineDirecter", "playerTransform": ref("Player")}],
             children=[mesh("Arrow", "quad", mat("pointer_arrow"), position=[0, 0, 2.2], rotation=[90, 0, 0],
@@ -919,6 +920,8 @@ if __name__ == "__main__":
     for path, data in levels().items():
         write(path, data)
     for path, data in tutorial.files(sys.modules[__name__]).items():
+        write(path, data)
+    for path, data in level_sections.files(sys.modules[__name__]).items():
         write(path, data)
     write("scenes/Game.scene.json", presentation.dress_scene(sys.modules[__name__], scene()))
     for path, data in presentation.files(sys.modules[__name__]).items():

@@ -165,7 +165,11 @@ TEST_F(GameContentTest, StoredLevelsPlaceTheirTemplates) {
         {2, 12, true},   // Level2
         {3, 30, true},   // Level3: a life-3 enemy alone stands for 21
         {4, 23, false},  // Boss: 21 + 2, finish line hidden
-        {5, 7, true},    // wraps round to Level1
+        {5, 4, true},    // Generated1, built from its seed
+        {6, 13, true},   // Generated2
+        {7, 12, true},   // Generated3
+        {8, 7, true},    // wraps round to Level1
+        {12, 6, true},   // Generated1 again, with the seed of its second pass: another layout
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("stored level " + std::to_string(c.stored));

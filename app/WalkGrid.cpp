@@ -1,0 +1,164 @@
+#include "app/WalkGrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshHit.h"
+
+void WalkGrid::Build(const glm::vec2& min, const glm::vec2& max) {
+    origin = min;
+    width = std::max(static_cast<int>(std::ceil((max.x - min.x) / kCell)), 1);
+    depth = std::max(static_cast<int>(std::ceil((max.y - min.y) / kCell)), 1);
+    walkable.assign(static_cast<size_t>(width) * depth, 0);
+    distance.assign(walkable.size(), -1);
+    floodedX = floodedZ = -1;
+    for (int z = 0; z < depth; ++z) {
+        for (int x = 0; x < width; ++x) {
+            const glm::vec2 c = Centre(x, z);
+            NavMeshHit hit;
+            const bool on = NavMesh::SamplePosition({c.x, 0.0f, c.y}, hit, 1.0f) &&
+                            glm::distance(glm::vec2(hit.position.x, hit.position.z), c) <= kReach;
+            walkable[static_cast<size_t>(z) * width + x] = on;
+        }
+    }
+    // Keep a cell's width from the edges, so that the way leaves room for the bot's margin from walls
+    // and blocks and never leads through a gap too narrow to walk without scraping.
+    std::vector<uint8_t> wide(walkable.size(), 0);
+    for (int z = 1; z + 1 < depth; ++z) {
+        for (int x = 1; x + 1 < width; ++x) {
+            bool all = true;
+            for (int dz = -1; dz <= 1 && all; ++dz)
+                for (int dx = -1; dx <= 1 && all; ++dx) all = walkable[static_cast<size_t>(z + dz) * width + x + dx];
+            wide[static_cast<size_t>(z) * width + x] = all;
+        }
+    }
+    walkable = std::move(wide);
+}
+
+glm::vec2 WalkGrid::Centre(int x, int z) const {
+    return origin + glm::vec2((static_cast<float>(x) + 0.5f) * kCell, (static_cast<float>(z) + 0.5f) * kCell);
+}
+
+bool WalkGrid::CellOf(const glm::vec2& p, int& x, int& z) const {
+    x = static_cast<int>(std::floor((p.x - origin.x) / kCell));
+    z = static_cast<int>(std::floor((p.y - origin.y) / kCell));
+    return x >= 0 && z >= 0 && x < width && z < depth;
+}
+
+bool WalkGrid::Walkable(int x, int z) const {
+    return x >= 0 && z >= 0 && x < width && z < depth && walkable[static_cast<size_t>(z) * width + x];
+}
+
+bool WalkGrid::ClearLine(const glm::vec2& a, const glm::vec2& b) const {
+    // A band as wide as the player, sampled finer than a cell, so that no corner slips between.
+    const float length = glm::distance(a, b);
+    if (length < 1e-4f)
+        return true;
+    const glm::vec2 side = glm::vec2(a.y - b.y, b.x - a.x) / length * (0.5f * kCell);
+    const int steps = static_cast<int>(std::ceil(length / (0.25f * kCell)));
+    for (int i = 1; i <= steps; ++i) {
+        const glm::vec2 p = a + (b - a) * (static_cast<float>(i) / static_cast<float>(steps));
+        for (const glm::vec2& q : {p, p + side, p - side}) {
+            int x = 0, z = 0;
+            if (!CellOf(q, x, z) || !Walkable(x, z))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool WalkGrid::Step(int x, int z, int dx, int dz) const {
+    // Diagonals only between two walkable sides, so that the way never cuts a corner.
+    return (dx || dz) && Walkable(x + dx, z + dz) && Walkable(x + dx, z) && Walkable(x, z + dz);
+}
+
+void WalkGrid::Flood(int goalX, int goalZ) {
+    floodedX = goalX;
+    floodedZ = goalZ;
+    std::fill(distance.begin(), distance.end(), -1);
+    queue.clear();
+    queue.push_back(goalZ * width + goalX);
+    distance[static_cast<size_t>(queue[0])] = 0;
+    for (size_t head = 0; head < queue.size(); ++head) {
+        const int cell = queue[head];
+        const int cx = cell % width, cz = cell / width;
+        for (int dz = -1; dz <= 1; ++dz) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (!Step(cx, cz, dx, dz))
+                    continue;
+                int32_t& d = distance[static_cast<size_t>(cz + dz) * width + cx + dx];
+                if (d < 0) {
+                    d = distance[static_cast<size_t>(cell)] + 1;
+                    queue.push_back((cz + dz) * width + cx + dx);
+                }
+            }
+        }
+    }
+}
+
+bool WalkGrid::NearestReached(int& x, int& z) const {
+    // Standing against a wall puts the centre off the mesh's eroded edge: step onto the closest
+    // cell around that the goal can be reached from.
+    for (int r = 1; r <= 3; ++r) {
+        int bestX = -1, bestZ = -1;
+        int32_t best = -1;
+        for (int dz = -r; dz <= r; ++dz) {
+            for (int dx = -r; dx <= r; ++dx) {
+                if (!Walkable(x + dx, z + dz))
+                    continue;
+                const int32_t d = distance[static_cast<size_t>(z + dz) * width + x + dx];
+                if (d >= 0 && (best < 0 || d < best)) {
+                    best = d;
+                    bestX = x + dx;
+                    bestZ = z + dz;
+                }
+            }
+        }
+        if (best >= 0) {
+            x = bestX;
+            z = bestZ;
+            return true;
+        }
+    }
+    return false;
+}
+
+glm::vec2 WalkGrid::Toward(const glm::vec2& from, const glm::vec2& goal) {
+    const glm::vec2 straight = glm::length(goal - from) > 1e-4f ? glm::normalize(goal - from) : glm::vec2(0.0f);
+    int gx = 0, gz = 0, x = 0, z = 0;
+    if (Empty() || ClearLine(from, goal) || !CellOf(goal, gx, gz) || !CellOf(from, x, z) || !Walkable(gx, gz))
+        return straight;
+    if (gx != floodedX || gz != floodedZ)
+        Flood(gx, gz);
+    if (distance[static_cast<size_t>(z) * width + x] < 0 && !NearestReached(x, z))
+        return straight;
+    // Down the distance field, as far as a straight walk reaches.
+    glm::vec2 aim = Centre(x, z);
+    for (int step = 0; step < 40; ++step) {
+        int bestX = x, bestZ = z;
+        int32_t best = distance[static_cast<size_t>(z) * width + x];
+        for (int dz = -1; dz <= 1; ++dz) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (!Step(x, z, dx, dz))
+                    continue;
+                const int32_t d = distance[static_cast<size_t>(z + dz) * width + x + dx];
+                if (d >= 0 && d < best) {
+                    best = d;
+                    bestX = x + dx;
+                    bestZ = z + dz;
+                }
+            }
+        }
+        if (bestX == x && bestZ == z)
+            break;
+        x = bestX;
+        z = bestZ;
+        // The first step is always taken; further ones while they can be walked to straight.
+        if (step > 0 && !ClearLine(from, Centre(x, z)))
+            break;
+        aim = Centre(x, z);
+    }
+    const glm::vec2 d = aim - from;
+    return glm::length(d) > 1e-3f ? glm::normalize(d) : straight;
+}

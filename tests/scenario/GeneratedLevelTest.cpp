@@ -1,0 +1,174 @@
+// The generated levels of the campaign on the game's own content: the bot wins them headless, every
+// pass through the level list builds a complete level, and the layout tool writes the same bytes
+// for a seed whichever way the placement test finds its boxes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "ScenarioRun.h"
+#include "app/LevelgenTool.h"
+#include "app/Registration.h"
+#include "enemies/EnemyGroup.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/core/Core.h"
+#include "flow/FinishLine.h"
+#include "gamecore/EventManager.h"
+#include "levelgen/LevelGenerator.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+using scenario::SourceDir;
+
+// The generated levels' places in the level list (stored level = place + 1).
+constexpr int kFirstGenerated = 4;
+constexpr int kLevelTemplates = 7;
+const char* const kGenerated[] = {"levels/Generated1.prefab.json", "levels/Generated2.prefab.json",
+                                  "levels/Generated3.prefab.json"};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class GeneratedLevelTest : public ::testing::Test {
+protected:
+    scenario::RunFolder folder{"boom-generated"};
+    const fs::path& dir = folder.path;
+};
+
+// Each generated level, on its first and second pass through the list: all enemies killed, the finish
+// line crossed, and no error logged on the way (a stopped build would log one).
+TEST_F(GeneratedLevelTest, TheBotWinsTheGeneratedLevels) {
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < 3; ++i) {
+            const int stored = pass * kLevelTemplates + kFirstGenerated + i + 1;
+            SCOPED_TRACE("stored level " + std::to_string(stored));
+            std::ofstream(dir / "data" / "prefs.json") << json{{"LevelTemporary", stored}}.dump() << "\n";
+            HeadlessOptions o;
+            o.frames = 150 * 60;
+            o.dataDir = (dir / "data").string();
+            o.autoplay = true;
+            o.traceFile = (dir / "trace.jsonl").string();
+            const scenario::HeadlessResult r = scenario::RunHeadless(o);
+            ASSERT_EQ(r.code, 0) << r.err;
+            EXPECT_EQ(r.summary.value("result", ""), "won") << r.summary.dump();
+            EXPECT_GT(r.summary.value("enemies", 0), 0) << r.summary.dump();
+            EXPECT_EQ(r.summary.value("kills", -1), r.summary.value("enemies", -2)) << r.summary.dump();
+            std::ifstream trace(o.traceFile);
+            std::string line;
+            while (std::getline(trace, line)) {
+                const json l = json::parse(line);
+                if (l.value("event", "") == "log") {
+                    EXPECT_NE(l.value("level", ""), "error") << l.dump();
+                }
+            }
+        }
+    }
+}
+
+// Twenty passes through the list: every generated level has exactly one finish line, enemy groups, and
+// a layout of its own.
+TEST_F(GeneratedLevelTest, EveryPassBuildsACompleteLevel) {
+    RegisterAllTypes();
+    ContentLibrary library(SourceDir() / "content");
+    for (const char* path : kGenerated) {
+        std::vector<ContentError> errors;
+        const GameObject* original = library.LoadTemplate(path, errors);
+        ASSERT_NE(original, nullptr) << (errors.empty() ? "" : errors[0].ToString());
+        std::set<std::string> layouts;
+        for (int pass = 0; pass < 20; ++pass) {
+            SCOPED_TRACE(std::string(path) + " pass " + std::to_string(pass));
+            Engine engine;
+            engine.CreateEmptyScene().CreateObject("Bus").AddComponent<EventManager>();
+            GameObject& level = engine.Instantiate(*original);
+            auto& gen = *level.GetComponentInChildren<LevelGenerator::Scripts::LevelGenerator>();
+            gen.SeedForPass(pass);
+            ASSERT_NO_THROW(gen.Build());
+            std::vector<FinishLine*> lines;
+            std::vector<EnemyGroup*> groups;
+            level.GetComponentsInChildren(lines);
+            level.GetComponentsInChildren(groups);
+            EXPECT_EQ(lines.size(), 1u);
+            EXPECT_FALSE(groups.empty());
+            std::string layout;
+            for (const auto& p : gen.PlacedPieces()) layout += p.sourceTemplate->Name() + " ";
+            layouts.insert(layout);
+        }
+        EXPECT_GT(layouts.size(), 15u) << "the passes should not repeat one layout";
+    }
+}
+
+TEST_F(GeneratedLevelTest, TheLayoutToolWritesTheSameBytesEitherWay) {
+    const fs::path content = ContentRoot::Default(SourceDir() / "content");
+    int files = 0;
+    for (const char* path : kGenerated) {
+        for (const int size : {4, 15, 60}) {
+            for (int seed = 1; seed <= 6; ++seed) {
+                std::string bytes[3];
+                for (int run = 0; run < 3; ++run) {
+                    LevelgenOptions o;
+                    o.templatePath = path;
+                    o.seed = seed * 104729;
+                    o.maxSize = size;
+                    o.maxOrder = 30;
+                    o.quadratic = run == 2;
+                    o.jsonFile = (dir / ("layout" + std::to_string(run) + ".json")).string();
+                    std::ostringstream out, err;
+                    ASSERT_EQ(LevelgenTool::Run(o, content, out, err), 0) << err.str();
+                    const json last = json::parse(out.str());
+                    EXPECT_TRUE(last.contains("buildMs"));
+                    bytes[run] = ReadFile(o.jsonFile);
+                }
+                ASSERT_EQ(bytes[0], bytes[1]) << path << " seed " << seed << ": two builds differ";
+                ASSERT_EQ(bytes[0], bytes[2]) << path << " size " << size << " seed " << seed
+                                              << ": the index and the literal scan differ";
+                ++files;
+            }
+        }
+    }
+    // The layout names what was built, in placement order.
+    LevelgenOptions o;
+    o.seed = 77;
+    o.jsonFile = (dir / "default.json").string();
+    std::ostringstream out, err;
+    ASSERT_EQ(LevelgenTool::Run(o, content, out, err), 0) << err.str();
+    const json layout = json::parse(ReadFile(o.jsonFile));
+    EXPECT_EQ(layout["template"], kGenerated[0]) << "the first generated level of the list is the default";
+    EXPECT_EQ(layout["seed"], 77);
+    const json& first = layout["pieces"][0];
+    EXPECT_EQ(first["kind"], "section");
+    EXPECT_EQ(first["template"], "Start");
+    EXPECT_EQ(first["order"], 1);
+    EXPECT_EQ(first["parent"], -1);
+    const json summary = json::parse(out.str());
+    EXPECT_EQ(summary["sections"].get<int>() + summary["deadEnds"].get<int>(), static_cast<int>(layout["pieces"].size()));
+}
+
+TEST_F(GeneratedLevelTest, TheLayoutToolRefusesWhatItCannotBuild) {
+    const fs::path content = ContentRoot::Default(SourceDir() / "content");
+    struct Case {
+        const char* templatePath;
+        const char* message;
+    };
+    for (const Case& c : {Case{"levels/Level1.prefab.json", "carries no LevelGenerator"},
+                          Case{"levels/Missing.prefab.json", "Missing.prefab.json"},
+                          Case{"../outside.prefab.json", "outside.prefab.json"}}) {
+        LevelgenOptions o;
+        o.templatePath = c.templatePath;
+        o.seed = 1;
+        std::ostringstream out, err;
+        EXPECT_EQ(LevelgenTool::Run(o, content, out, err), 1) << c.templatePath;
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    }
+}
+
+}  // namespace
