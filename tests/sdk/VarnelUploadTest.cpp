@@ -204,6 +204,18 @@ TEST_F(VarnelUploadTest, AnHttpsServerWithAnUntrustedCertificateGetsNothing) {
     EXPECT_EQ(sdk->Journal()->Pending(), 2u) << "kept for a trusted endpoint";
 }
 
+TEST_F(VarnelUploadTest, APlainHttpEndpointElsewhereIsUsedWithAWarningThatShowsNoSecret) {
+    MemoryLogSink log;
+    Start("http://player:s3cret@collect.invalid/c?token=abc");
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "http://collect.invalid/c is plain http"));
+    Start("gopher://player:s3cret@collect.invalid/");
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "only http:// and https://"));
+    for (const auto& line : log.lines) {
+        EXPECT_EQ(line.text.find("s3cret"), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find("token"), std::string::npos) << line.text;
+    }
+}
+
 TEST(VarnelEndpoint, AcceptsHttpAndHttpsOnlyAndShowsNoSecrets) {
     struct Case {
         const char* url;
