@@ -52,6 +52,11 @@ void FinishLine::OnTriggerEnter(Collider& other) {
     PlayConfettis();
     if (confettiShower)
         DetachAndPlay(*confettiShower);
+    // The revealed coins stay in the level, lying or flying to the player, and still count.
+    for (const Ref<Coin>& coin : coins) {
+        if (coin)
+            coin->transform().SetParent(nullptr, true);
+    }
     gameObject().SetActive(false);
 }
 

@@ -88,8 +88,14 @@ TEST_F(FinishLineTest, ClearingRevealsTheCoinsOneByOneAndPlaysTheBurstsOnce) {
     EXPECT_EQ(CoinsShown(), 2);
     Frames(3);
     EXPECT_EQ(CoinsShown(), 3);
+    line->coins[2]->transform().SetPosition({1.0f, 0.5f, -3.0f});  // one on its way to the player
     line->OnTriggerEnter(*playerBody);
     EXPECT_TRUE(line->confettiShower->IsPlaying());
+    // The crossed line goes; its coins stay where they are, to be picked up after the win too.
+    EXPECT_FALSE(line->gameObject().ActiveSelf());
+    for (const auto& c : line->coins)
+        EXPECT_TRUE(c->gameObject().ActiveInHierarchy());
+    EXPECT_EQ(line->coins[2]->transform().Position(), glm::vec3(1.0f, 0.5f, -3.0f));
 }
 
 TEST_F(FinishLineTest, ABossLevelHidesItsLineUntilCleared) {
