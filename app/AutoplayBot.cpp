@@ -12,6 +12,7 @@
 #include "engine/physics/Collider.h"
 #include "flow/GameManager.h"
 #include "flow/Level.h"
+#include "pickups/Coin.h"
 #include "player/Lightsaber.h"
 #include "player/Player.h"
 
@@ -36,6 +37,39 @@ float DistanceToRect(const glm::vec2& p, const Bounds& b) {
 }
 
 }  // namespace
+
+bool AutoplayBot::NearestCoin(const glm::vec2& from, float reach, glm::vec2& at) {
+    float best = reach;
+    bool found = false;
+    if (Scene* scene = Engine::Instance().ActiveScene()) {
+        for (GameObject* root : scene->RootObjects()) {
+            coinScratch.clear();
+            root->GetComponentsInChildren(coinScratch);
+            for (const Coin* coin : coinScratch) {
+                if (!coin->CanBePickedUp() || coin->IsBeingDragged())
+                    continue;
+                const glm::vec2 p = Ground(coin->transform().Position());
+                if (const float d = glm::distance(from, p); d < best) {
+                    best = d;
+                    at = p;
+                    found = true;
+                }
+            }
+        }
+    }
+    return found;
+}
+
+// Walks to the nearest coin while the level's budget lasts; its magnet zone does the rest.
+bool AutoplayBot::FetchCoin(const glm::vec2& from, float dt) {
+    glm::vec2 coin(0.0f);
+    if (coinTimeLeft <= 0.0f || !NearestCoin(from, kCoinReach, coin))
+        return false;
+    coinTimeLeft -= dt;
+    phase = Phase::Collect;
+    axes = ChooseDirection(from, Unit(coin - from), 2.5f, 3.0f);
+    return true;
+}
 
 void AutoplayBot::CollectObstacles(Level* level) {
     obstaclesOf = level;
@@ -130,6 +164,8 @@ void AutoplayBot::Poll(Input& /*input*/, double /*time*/) {
         return;
     moveSpeed = std::max(player->movementSpeed, 0.1f);
     Level* level = session->currentLevel.Get();
+    if (obstaclesOf.Get() != level)
+        coinTimeLeft = kCoinBudget;
     if (obstaclesOf.Get() != level || (level && obstacles.empty()))
         CollectObstacles(level);
 
@@ -159,8 +195,11 @@ void AutoplayBot::Poll(Input& /*input*/, double /*time*/) {
         }
     }
 
+    const float dt = Engine::Instance().GetTime().deltaTime;
     if (!nearest) {
-        // Every enemy is dead: through the finish line, a little past its middle.
+        // Every enemy is dead: the coins first, then through the finish line, a little past its middle.
+        if (FetchCoin(me, dt))
+            return;
         phase = Phase::Finish;
         const Transform* finish = level ? level->GetFinishLineTransform() : nullptr;
         if (!finish)
@@ -189,6 +228,10 @@ void AutoplayBot::Poll(Input& /*input*/, double /*time*/) {
             away += d / l2;
     }
     away = Unit(away);
+
+    const bool chased = std::any_of(threats.begin(), threats.end(), [](const Threat& t) { return t.chasing; });
+    if (!chased && nearestClearance > kCoinClearance && FetchCoin(me, dt))
+        return;
 
     if (!player->HasLightSaber()) {
         // The saber is out: keep clear; with nobody close, walk towards it to catch it sooner.

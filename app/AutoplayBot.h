@@ -8,7 +8,9 @@
 //     character faces it, then let go of the joystick: the player spins and throws. An enemy about
 //     to touch the player is answered by letting go at once (the spin's hit box is around the player);
 //   - saber in flight: keep away from the enemies (kite) until it is caught;
-//   - every enemy dead: run through the finish line.
+//   - no enemy chasing and none near: walk to the nearest revealed coin until its magnet takes it;
+//   - every enemy dead: pick up the coins still lying about, then run through the finish line.
+// Coin hunting has a budget per level (kCoinBudget seconds), so a coin out of reach never stalls it.
 // Each move is the safest of a fan of directions (enemies predicted to run at the player, walls and
 // blocks of the level kept clear), leaning towards the goal of the moment.
 //
@@ -23,13 +25,14 @@
 #include "app/WalkGrid.h"
 #include "engine/math/Bounds.h"
 
+class Coin;
 class Level;
 class Opponent;
 
 class AutoplayBot final : public InputSource {
 public:
     // What the bot did in its last input step (for tests and traces).
-    enum class Phase { Idle, Start, Arm, Approach, Throw, Kite, Finish };
+    enum class Phase { Idle, Start, Arm, Approach, Throw, Kite, Collect, Finish };
 
     // Seconds ahead at which a move's safety is judged (the shorter catches close calls, the longer
     // keeps the player out of corners).
@@ -44,6 +47,11 @@ public:
     static constexpr float kFinishHalfWidth = 7.0f;
     // How many directions the fan holds.
     static constexpr int kDirections = 32;
+    // Coins: how far a coin may lie to be fetched, how clear of the enemies the player must be, and
+    // how many seconds of a level may go to fetching.
+    static constexpr float kCoinReach = 12.0f;
+    static constexpr float kCoinClearance = 7.0f;
+    static constexpr float kCoinBudget = 8.0f;
 
     void Poll(Input& input, double time) override;
     glm::vec2 Axes() const override { return axes; }
@@ -63,12 +71,17 @@ private:
     float Clearance(const glm::vec2& from, const glm::vec2& to, float horizon) const;
     float ObstaclePenalty(const glm::vec2& p) const;
     void CollectObstacles(Level* level);
+    // The nearest revealed coin within reach that is not flying yet, or false.
+    bool NearestCoin(const glm::vec2& from, float reach, glm::vec2& at);
+    bool FetchCoin(const glm::vec2& from, float dt);
 
     glm::vec2 axes{0.0f};
     Phase phase = Phase::Idle;
     float moveSpeed = 6.0f;
     std::vector<Threat> threats;
     std::vector<Opponent*> scratch;
+    std::vector<Coin*> coinScratch;
+    float coinTimeLeft = kCoinBudget;
     // Walls and blocks of the level in play, as ground rectangles (x, z in Bounds' x and y).
     Ref<Level> obstaclesOf;
     std::vector<Bounds> obstacles;
