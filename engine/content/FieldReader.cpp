@@ -35,7 +35,9 @@ FieldReader::FieldReader(Pass p, const json& object, std::string pointer, std::s
     : pass(p), hooks(h) {
     std::vector<std::string> byCaller = ReadByCaller(owner);
     ignoredKeys.insert(ignoredKeys.end(), byCaller.begin(), byCaller.end());
+    frames.reserve(4);  // objects nest a few levels; no reallocation on the way down
     frames.push_back(Frame{&object, std::move(pointer), false, std::move(owner), {}, std::move(ignoredKeys)});
+    frames.back().declared.reserve(8);
 }
 
 std::vector<std::string> FieldReader::ReadByCaller(const std::string& owner) const {
@@ -47,20 +49,23 @@ std::vector<std::string> FieldReader::ReadByCaller(const std::string& owner) con
     return keys;
 }
 
-const json* FieldReader::Lookup(const char* name, std::string& pointer) {
+const json* FieldReader::Lookup(const char* name) {
     Frame& f = frames.back();
-    if (f.element) {
-        pointer = f.pointer;
+    if (f.element)
         return f.json;
-    }
-    f.declared.emplace_back(name);
+    if (pass == Pass::Values)
+        f.declared.push_back(name);
     if (!f.json->is_object())
         return nullptr;
     const auto it = f.json->find(name);
     if (it == f.json->end())
         return nullptr;
-    pointer = f.pointer + "/" + JsonPointerToken(name);
     return &*it;
+}
+
+std::string FieldReader::At(const char* name) const {
+    const Frame& f = frames.back();
+    return f.element ? f.pointer : f.pointer + "/" + JsonPointerToken(name);
 }
 
 void FieldReader::ReportUnknown(const Frame& f) {
@@ -71,11 +76,11 @@ void FieldReader::ReportUnknown(const Frame& f) {
             Error(f.pointer, Missing(key.c_str(), nullptr));
     }
     for (const auto& [key, value] : f.json->items()) {
-        if (std::find(f.declared.begin(), f.declared.end(), key) != f.declared.end())
+        if (std::any_of(f.declared.begin(), f.declared.end(), [&](const char* d) { return key == d; }))
             continue;
         if (std::find(f.ignored.begin(), f.ignored.end(), key) != f.ignored.end())
             continue;
-        std::vector<std::string> known = f.declared;
+        std::vector<std::string> known(f.declared.begin(), f.declared.end());
         known.insert(known.end(), f.ignored.begin(), f.ignored.end());
         Error(f.pointer + "/" + JsonPointerToken(key), UnknownKey(f.owner, known));
     }
@@ -115,18 +120,16 @@ void FieldReader::ReportUnknownKeys() {
 }
 
 void FieldReader::Visit(const char* name, bool& value) {
-    std::string at;
-    const json* v = Lookup(name, at);
+    const json* v = Lookup(name);
     if (!v || pass != Pass::Values)
         return;
     if (!v->is_boolean())
-        return Error(at, "expected true or false");
+        return Error(At(name), "expected true or false");
     value = v->get<bool>();
 }
 
 void FieldReader::Visit(const char* name, int& value) {
-    std::string at;
-    const json* v = Lookup(name, at);
+    const json* v = Lookup(name);
     if (!v || pass != Pass::Values)
         return;
     if (v->is_number_integer()) {
@@ -136,46 +139,43 @@ void FieldReader::Visit(const char* name, int& value) {
                               : (v->get<int64_t>() >= std::numeric_limits<int>::min() &&
                                  v->get<int64_t>() <= std::numeric_limits<int>::max());
         if (!fits)
-            return Error(at, "expected an integer in the 32-bit range");
+            return Error(At(name), "expected an integer in the 32-bit range");
         value = static_cast<int>(v->get<int64_t>());
         return;
     }
-    Error(at, "expected an integer");
+    Error(At(name), "expected an integer");
 }
 
 void FieldReader::Visit(const char* name, float& value) {
-    std::string at;
-    const json* v = Lookup(name, at);
+    const json* v = Lookup(name);
     if (!v || pass != Pass::Values)
         return;
     if (!IsFiniteNumber(*v))
-        return Error(at, "expected a number");
+        return Error(At(name), "expected a number");
     const double d = v->get<double>();
     if (std::abs(d) > std::numeric_limits<float>::max())
-        return Error(at, "expected a number in float range");
+        return Error(At(name), "expected a number in float range");
     value = static_cast<float>(d);
 }
 
 void FieldReader::Visit(const char* name, std::string& value) {
-    std::string at;
-    const json* v = Lookup(name, at);
+    const json* v = Lookup(name);
     if (!v || pass != Pass::Values)
         return;
     if (!v->is_string())
-        return Error(at, "expected a string");
+        return Error(At(name), "expected a string");
     value = v->get<std::string>();
 }
 
 template <int N, class V>
 void FieldReader::ReadVector(const char* name, V& value) {
-    std::string at;
-    const json* v = Lookup(name, at);
+    const json* v = Lookup(name);
     if (!v || pass != Pass::Values)
         return;
     static const char* const kShapes[] = {"", "", "[x, y]", "[x, y, z]", "[x, y, z, w]"};
     if (!v->is_array() || v->size() != N ||
         !std::all_of(v->begin(), v->end(), [](const json& e) { return IsFiniteNumber(e); }))
-        return Error(at, std::string("expected an array of ") + std::to_string(N) + " numbers " + kShapes[N]);
+        return Error(At(name), std::string("expected an array of ") + std::to_string(N) + " numbers " + kShapes[N]);
     V out;
     for (int i = 0; i < N; ++i)
         out[i] = static_cast<float>((*v)[static_cast<size_t>(i)].get<double>());
@@ -190,14 +190,13 @@ void FieldReader::Visit(const char* name, glm::vec3& value) {
 }
 void FieldReader::Visit(const char* name, glm::vec4& value) {
     // Every 4-vector is a colour: [r, g, b] leaves alpha at 1.
-    std::string at;
-    const json* v = Lookup(name, at);
+    const json* v = Lookup(name);
     if (!v || pass != Pass::Values)
         return;
     const bool fits = v->is_array() && (v->size() == 3 || v->size() == 4) &&
                       std::all_of(v->begin(), v->end(), [](const json& e) { return IsFiniteNumber(e); });
     if (!fits)
-        return Error(at, "expected an array of 4 numbers [r, g, b, a] (or 3, with a = 1)");
+        return Error(At(name), "expected an array of 4 numbers [r, g, b, a] (or 3, with a = 1)");
     glm::vec4 out(1.0f);
     for (size_t i = 0; i < v->size(); ++i)
         out[static_cast<int>(i)] = static_cast<float>((*v)[i].get<double>());
@@ -205,19 +204,17 @@ void FieldReader::Visit(const char* name, glm::vec4& value) {
 }
 
 void FieldReader::Visit(const char* name, glm::quat& value) {
-    std::string at;
-    const json* v = Lookup(name, at);
+    const json* v = Lookup(name);
     if (!v || pass != Pass::Values)
         return;
     if (!v->is_array() || v->size() != 3 ||
         !std::all_of(v->begin(), v->end(), [](const json& e) { return IsFiniteNumber(e); }))
-        return Error(at, "expected Euler angles in degrees [x, y, z]");
+        return Error(At(name), "expected Euler angles in degrees [x, y, z]");
     value = Math::EulerToQuat(glm::vec3((*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>()));
 }
 
 void FieldReader::VisitEnum(const char* name, int& value, std::span<const char* const> names) {
-    std::string at;
-    const json* v = Lookup(name, at);
+    const json* v = Lookup(name);
     if (!v || pass != Pass::Values)
         return;
     if (v->is_string()) {
@@ -229,7 +226,7 @@ void FieldReader::VisitEnum(const char* name, int& value, std::span<const char* 
         }
     }
     std::vector<std::string> all(names.begin(), names.end());
-    Error(at, "expected one of: " + Join(all));
+    Error(At(name), "expected one of: " + Join(all));
 }
 
 std::string FieldReader::CheckReferenceShape(const json& v) {
@@ -261,30 +258,28 @@ std::string FieldReader::CheckReferenceShape(const json& v) {
 }
 
 void FieldReader::VisitRef(const char* name, RefAccess& ref) {
-    std::string at;
-    const json* v = Lookup(name, at);
+    const json* v = Lookup(name);
     if (!v)
         return;
     if (pass == Pass::Values) {
         if (!hooks.resolveRef) {
             if (!v->is_null())
-                Error(at, "expected null: objects can be referenced only from scenes and templates");
+                Error(At(name), "expected null: objects can be referenced only from scenes and templates");
             return;
         }
         const std::string what = CheckReferenceShape(*v);
         if (!what.empty())
-            Error(at, what);
+            Error(At(name), what);
         return;
     }
     if (!hooks.resolveRef)
         return;
     if (CheckReferenceShape(*v).empty())
-        hooks.resolveRef(*v, at, ref);
+        hooks.resolveRef(*v, At(name), ref);
 }
 
 void FieldReader::VisitAsset(const char* name, AssetAccess& asset) {
-    std::string at;
-    const json* v = Lookup(name, at);
+    const json* v = Lookup(name);
     if (!v || pass != Pass::Values)
         return;
     const std::string kind = AssetLoaders::KindName(asset.AssetType());
@@ -293,21 +288,21 @@ void FieldReader::VisitAsset(const char* name, AssetAccess& asset) {
         return;
     }
     if (!v->is_string() || v->get<std::string>().empty())
-        return Error(at, "expected the reference of a " + kind + " (a string) or null");
+        return Error(At(name), "expected the reference of a " + kind + " (a string) or null");
     if (!hooks.loadAsset)
-        return Error(at, "no " + kind + " can be loaded here");
-    std::shared_ptr<Asset> loaded = hooks.loadAsset(asset.AssetType(), v->get<std::string>(), at);
+        return Error(At(name), "no " + kind + " can be loaded here");
+    std::shared_ptr<Asset> loaded = hooks.loadAsset(asset.AssetType(), v->get<std::string>(), At(name));
     if (!loaded)
         return;  // the loader said why
     if (!asset.Set(std::move(loaded)))
-        Error(at, "expected a " + kind + ", the reference names another kind of asset");
+        Error(At(name), "expected a " + kind + ", the reference names another kind of asset");
 }
 
 void FieldReader::VisitList(const char* name, ListAccess& list) {
-    std::string at;
-    const json* v = Lookup(name, at);
+    const json* v = Lookup(name);
     if (!v)
         return;
+    const std::string at = At(name);
     if (!v->is_array()) {
         if (pass == Pass::Values)
             Error(at, "expected a list (JSON array)");
@@ -327,10 +322,10 @@ void FieldReader::VisitList(const char* name, ListAccess& list) {
 }
 
 void FieldReader::VisitStruct(const char* name, StructAccess& fields) {
-    std::string at;
-    const json* v = Lookup(name, at);
+    const json* v = Lookup(name);
     if (!v)
         return;
+    const std::string at = At(name);
     if (!v->is_object()) {
         if (pass == Pass::Values)
             Error(at, "expected an object of fields");

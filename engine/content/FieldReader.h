@@ -94,11 +94,13 @@ private:
         std::string pointer;
         bool element;  // a list element: the field named "" is the JSON value itself
         std::string owner;
-        std::vector<std::string> declared;
+        std::vector<const char*> declared;  // field names are literals of the VisitFields
         std::vector<std::string> ignored;
     };
-    // The JSON value for a declared field and its pointer, or nullptr when the key is absent.
-    const nlohmann::json* Lookup(const char* name, std::string& pointer);
+    // The JSON value for a declared field, or nullptr when the key is absent.
+    const nlohmann::json* Lookup(const char* name);
+    // The JSON pointer of a field of the current frame (built only when needed: errors, nesting).
+    std::string At(const char* name) const;
     void Error(const std::string& pointer, const std::string& what) { hooks.error(pointer, what); }
     bool CheckObject();
     template <int N, class V>
