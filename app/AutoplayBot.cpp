@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "enemies/Bullet.h"
+#include "enemies/Missile.h"
 #include "enemies/Opponent.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -108,8 +110,42 @@ float AutoplayBot::ObstaclePenalty(const glm::vec2& p) const {
     return penalty;
 }
 
-float AutoplayBot::Clearance(const glm::vec2& from, const glm::vec2& to, float horizon) const {
+void AutoplayBot::CollectShots() {
+    shots.clear();
+    Scene* scene = Engine::Instance().ActiveScene();
+    if (!scene)
+        return;
+    // Projectiles are pooled copies at the top of the scene.
+    for (GameObject* root : scene->RootObjects()) {
+        if (!root->ActiveInHierarchy())
+            continue;
+        const Transform& t = root->transform();
+        if (const Bullet* b = root->GetComponent<Bullet>()) {
+            if (!b->IsReversed())
+                shots.push_back({Ground(t.Position()), Ground(t.Forward()) * Bullet::kSpeed, 0.4f});
+        } else if (root->GetComponent<Missile>()) {
+            shots.push_back({Ground(t.Position()), -Ground(t.Forward()) * Missile::kSpeed, 0.7f});
+        }
+    }
+}
+
+float AutoplayBot::ShotClearance(const glm::vec2& from, const glm::vec2& to, float horizon) const {
     float best = std::numeric_limits<float>::max();
+    const glm::vec2 walk = (to - from) / std::max(horizon, 1e-3f);
+    for (const Shot& s : shots) {
+        // Relative motion: closest approach of the player and the shot within the horizon.
+        const glm::vec2 a = from - s.position;
+        const glm::vec2 b = walk - s.velocity;
+        const float bb = glm::dot(b, b);
+        const float t = bb > 1e-8f ? std::clamp(-glm::dot(a, b) / bb, 0.0f, horizon) : 0.0f;
+        // The player's body is about 0.45 across; the shot's own size comes off too.
+        best = std::min(best, glm::length(a + b * t) - s.radius - 0.45f);
+    }
+    return best;
+}
+
+float AutoplayBot::Clearance(const glm::vec2& from, const glm::vec2& to, float horizon) const {
+    float best = ShotClearance(from, to, horizon);
     for (const Threat& t : threats) {
         glm::vec2 predicted = t.position;
         if (t.chasing) {
@@ -170,6 +206,9 @@ void AutoplayBot::Poll(Input& /*input*/, double /*time*/) {
         CollectObstacles(level);
 
     const glm::vec2 me = Ground(player->transform().Position());
+    CollectShots();
+    // A shot about to reach the player where it stands.
+    const bool shotIncoming = ShotClearance(me, me, kSpinWarning) < kShotSpinDistance - 0.45f;
     threats.clear();
     const Opponent* nearest = nullptr;
     float nearestDistance = std::numeric_limits<float>::max();
@@ -211,7 +250,8 @@ void AutoplayBot::Poll(Input& /*input*/, double /*time*/) {
         // which the walls' margin would otherwise keep the player from reaching. Close means in
         // front of the line itself, not beside it behind a wall of another part of the level.
         const glm::vec2 along(across.y, -across.x);
-        if (std::abs(glm::dot(me - line, across)) < 3.0f && std::abs(glm::dot(me - line, along)) < kFinishHalfWidth) {
+        if (!shotIncoming && std::abs(glm::dot(me - line, across)) < 3.0f &&
+            std::abs(glm::dot(me - line, along)) < kFinishHalfWidth) {
             axes = Unit(goal - me);
             return;
         }
@@ -269,7 +309,10 @@ void AutoplayBot::Poll(Input& /*input*/, double /*time*/) {
     const float allowed = std::atan2(halfWidth, std::max(targetDistance, 1.0f));
     const bool aligned = cosine >= std::cos(std::min(allowed, 0.6f));
 
-    if (nearestClearance < kSpinClearance || (aligned && targetDistance <= reach)) {
+    // A shot about to arrive is met with a spin when the throw that follows goes the target's way, or
+    // when it is too close to step aside from; otherwise the fan below steps out of its way.
+    const bool meetShot = shotIncoming && (cosine > 0.5f || ShotClearance(me, me, kSpinWarning * 0.5f) < 0.5f);
+    if (nearestClearance < kSpinClearance || meetShot || (aligned && targetDistance <= reach)) {
         phase = Phase::Throw;  // let go: spin, then throw
         return;
     }

@@ -11,8 +11,11 @@
 //   - no enemy chasing and none near: walk to the nearest revealed coin until its magnet takes it;
 //   - every enemy dead: pick up the coins still lying about, then run through the finish line.
 // Coin hunting has a budget per level (kCoinBudget seconds), so a coin out of reach never stalls it.
-// Each move is the safest of a fan of directions (enemies predicted to run at the player, walls and
-// blocks of the level kept clear), leaning towards the goal of the moment.
+// Each move is the safest of a fan of directions (enemies predicted to run at the player, bullets and
+// missiles on their straight flight, walls and blocks of the level kept clear), leaning towards the
+// goal of the moment. A bullet or missile about to reach the player is met with a spin when the saber
+// can be thrown (the spin's hit box sends a bullet back and sets a missile off); otherwise the fan
+// steps out of its way.
 //
 // Deterministic: it reads only the scene and never the wall clock or any randomness, so a run with
 // the same seed plays (and records) the same inputs.
@@ -52,6 +55,10 @@ public:
     static constexpr float kCoinReach = 12.0f;
     static constexpr float kCoinClearance = 7.0f;
     static constexpr float kCoinBudget = 8.0f;
+    // A projectile that would pass this close (world units) within kSpinWarning seconds is met
+    // with a spin.
+    static constexpr float kShotSpinDistance = 2.0f;
+    static constexpr float kSpinWarning = 0.35f;
 
     void Poll(Input& input, double time) override;
     glm::vec2 Axes() const override { return axes; }
@@ -62,6 +69,12 @@ private:
         glm::vec2 position;
         float radius;  // the enemy's own size on the ground
         bool chasing;
+    };
+    // A bullet on its way out or a missile: it flies straight at a known velocity.
+    struct Shot {
+        glm::vec2 position;
+        glm::vec2 velocity;
+        float radius;
     };
 
     // The best direction of the fan: safety up to safeCap units counts fully, the goal (a unit
@@ -74,11 +87,16 @@ private:
     // The nearest revealed coin within reach that is not flying yet, or false.
     bool NearestCoin(const glm::vec2& from, float reach, glm::vec2& at);
     bool FetchCoin(const glm::vec2& from, float dt);
+    void CollectShots();
+    // The closest a shot comes to a player moving from `from` to `to` over `horizon` seconds, less
+    // the shot's size.
+    float ShotClearance(const glm::vec2& from, const glm::vec2& to, float horizon) const;
 
     glm::vec2 axes{0.0f};
     Phase phase = Phase::Idle;
     float moveSpeed = 6.0f;
     std::vector<Threat> threats;
+    std::vector<Shot> shots;
     std::vector<Opponent*> scratch;
     std::vector<Coin*> coinScratch;
     float coinTimeLeft = kCoinBudget;

@@ -1,6 +1,7 @@
 #include "app/Registration.h"
 
 #include "app/RunSummary.h"
+#include "enemies/CombatStats.h"
 #include "enemies/EnemyTypes.h"
 #include "engine/anim/AnimTypes.h"
 #include "engine/content/Trace.h"
@@ -33,6 +34,8 @@ void SummariseSession(Engine&, RunSummary& s) {
     s.coins = session->coins;
     s.coinsWon = session->amountCoinsWonThisLevel;
     s.stars = won ? GameManager::StarsFor(session->amountEnemiesKilled, session->amountEnemies) : 0;
+    if (const CombatStats* fight = CombatStats::Instance.Get())
+        s.stats = {fight->shots, fight->reflected, fight->blasts};
 }
 }  // namespace
 

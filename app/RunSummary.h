@@ -1,7 +1,9 @@
 #pragma once
 // The JSON summary a headless run prints as its last line on stdout:
-//   {"frames":600,"level":3,"result":"won","kills":21,"enemies":21,"coins":140,"coinsWon":14,"stars":3}
-// coins is the coin total as stored at the end of the play, coinsWon the coins picked up in it.
+//   {"frames":600,"level":3,"result":"won","kills":21,"enemies":21,"coins":140,"coinsWon":14,"stars":3,
+//    "stats":{"shots":4,"reflected":1,"blasts":2}}
+// coins is the coin total as stored at the end of the play, coinsWon the coins picked up in it; stats
+// counts the armed enemies' fight: projectiles they launched, bullets the saber sent back, missile blasts.
 // The game fills it through a provider set at start-up (app/Registration.cpp); without one the run
 // reports level 0, result "none" and zeros.
 #include <cstdint>
@@ -19,6 +21,11 @@ struct RunSummary {
     int coins = 0;
     int coinsWon = 0;
     int stars = 0;
+    struct Stats {
+        int shots = 0;
+        int reflected = 0;
+        int blasts = 0;
+    } stats;
 
     std::string ToJson() const;
 

@@ -12,6 +12,7 @@ import json
 import os
 
 import analytics
+import armed
 import presentation
 import tutorial
 import level_sections
@@ -388,12 +389,6 @@ def plus_one_prefab():
             {"type": "Text", "text": "+1", "fontSize": 78, "alignment": "MiddleCenter",
              "color": [1.0, 0.9, 0.3, 1], "raycastTarget": False}])],
         active=False)}
-
-
-def projectile_prefab(name, shape, material, scale):
-    # Stand-ins until the armed enemies and their projectiles exist: the look only.
-    return {"root": obj(name, children=[mesh("Body", shape, mat(material), scale=scale)], layer=EFFECT,
-                        active=False)}
 
 
 def finish_line_prefab(coin_count=9):
@@ -899,6 +894,7 @@ if __name__ == "__main__":
     for a in sys.argv[1:]:
         if a.startswith("--out="):
             ROOT = os.path.abspath(a[len("--out="):])
+    armed.register(sys.modules[__name__])
     for name, m in MATERIALS.items():
         write("materials/%s.material.json" % name, m)
     for name, p in PARTICLES.items():
@@ -911,19 +907,16 @@ if __name__ == "__main__":
     write("prefabs/FinishLine.prefab.json", presentation.dress_finish_line(sys.modules[__name__], finish_line_prefab()))
     # The pooled effects: each template's name is its pool tag.
     for tag, preset in (("SwordHit", "sword_hit"), ("BulletReflect", "bullet_reflect"),
-                        ("RocketExplosion", "rocket_explosion"), ("CoinPickUp", "coin_pickup"),
-                        ("LightsaberNova", "lightsaber_nova")):
+                        ("CoinPickUp", "coin_pickup"), ("LightsaberNova", "lightsaber_nova")):
         write("prefabs/%s.prefab.json" % tag, effect(pool_tag(tag), preset))
-    for tag, shape, material, scale in (("Bullet", "sphere", "bullet", [0.35, 0.35, 0.35]),
-                                        ("Missile", "capsule", "missile", [0.35, 0.35, 0.9])):
-        write("prefabs/%s.prefab.json" % tag, projectile_prefab(pool_tag(tag), shape, material, scale))
-    for path, data in levels().items():
+    armed.write_content(sys.modules[__name__])
+    for path, data in armed.extend_levels(sys.modules[__name__], levels()).items():
         write(path, data)
     for path, data in tutorial.files(sys.modules[__name__]).items():
         write(path, data)
     for path, data in level_sections.files(sys.modules[__name__]).items():
         write(path, data)
-    write("scenes/Game.scene.json", presentation.dress_scene(sys.modules[__name__], scene()))
+    write("scenes/Game.scene.json", armed.extend_scene(presentation.dress_scene(sys.modules[__name__], scene())))
     for path, data in presentation.files(sys.modules[__name__]).items():
         write(path, data)
     import sounds  # the sound effects and music loops, synthesised (content/tools/sounds.py)

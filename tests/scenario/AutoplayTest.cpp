@@ -50,14 +50,15 @@ protected:
 
 // Levels 1, 2 and 3 in a row on one data folder: each run places the stored level, the bot wipes
 // out every enemy (children of splits included) and crosses the finish line, and the win stores
-// the next level for the following run. Level 2 brings a timed group and level 3 a group that
-// chases from the start and a life-3 enemy, so the bot must kite rather than walk on. The coins it
+// the next level for the following run. Level 2 brings a timed group and an armed group (two gun
+// enemies and a rocket enemy), level 3 a group that chases from the start and a life-3 enemy, so
+// the bot must kite rather than walk on. The coins it
 // picks up on the way add up to the stored total.
 TEST_F(AutoplayTest, WinsTheFirstThreeLevelsInARowAndAdvancesTheStoredLevel) {
     std::ofstream(dir / "data" / "prefs.json") << json{{"LevelTemporary", 1}}.dump() << "\n";
-    const int enemies[] = {7, 12, 30};
+    const int enemies[] = {7, 17, 30};
     // Reward coins of the groups and the finish line's row: all revealed by a level wiped out.
-    const int revealed[] = {3 + 4 + 9, 3 + 4 + 9, 3 + 5 + 9};
+    const int revealed[] = {3 + 4 + 9, 3 + 4 + 3 + 9, 3 + 5 + 9};
     int coinsWon = 0;
     for (int level = 1; level <= 3; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
@@ -165,6 +166,28 @@ TEST_F(AutoplayTest, RecordedAutoplayReplaysToTheSameTrace) {
     const std::string first = ReadFile(o.traceFile), second = ReadFile(again.traceFile);
     ASSERT_FALSE(first.empty());
     EXPECT_TRUE(first == second) << "the replay's trace differs from the autoplayed run's";
+}
+
+// The levels with gun squads, rocket posts and mixed groups, and the second boss level: the bot wins
+// each of them, and over the five the enemies shoot and the saber answers (bullets sent back or
+// missiles set off), which the summary's stats count.
+TEST_F(AutoplayTest, WinsTheLevelsWithArmedEnemies) {
+    json total = {{"shots", 0}, {"reflected", 0}, {"blasts", 0}};
+    for (int stored = 8; stored <= 12; ++stored) {
+        SCOPED_TRACE("stored level " + std::to_string(stored));
+        std::ofstream(dir / "data" / "prefs.json") << json{{"LevelTemporary", stored}}.dump() << "\n";
+        const Run r = Headless(Autoplay(60.0));
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.summary.value("result", ""), "won") << r.summary.dump();
+        EXPECT_EQ(r.summary.value("kills", -1), r.summary.value("enemies", -2)) << r.summary.dump();
+        ASSERT_TRUE(r.summary.contains("stats")) << r.summary.dump();
+        for (const char* key : {"shots", "reflected", "blasts"})
+            total[key] = total[key].get<int>() + r.summary["stats"].value(key, 0);
+    }
+    EXPECT_GT(total["shots"].get<int>(), 0) << total.dump();
+    EXPECT_GT(total["reflected"].get<int>() + total["blasts"].get<int>(), 0) << total.dump();
+    EXPECT_LE(total["reflected"].get<int>() + total["blasts"].get<int>(), total["shots"].get<int>())
+        << "every blast and reflection answers a shot: " << total.dump();
 }
 
 }  // namespace

@@ -145,8 +145,8 @@ TEST_F(GameContentTest, ContinueAfterTheWinPlacesLevelTwo) {
     ASSERT_EQ(r.Lines("scene").size(), 2u) << "no reload after continue";
     EXPECT_EQ(r.summary.value("level", -1), 2) << r.summary.dump();
     EXPECT_EQ(r.summary.value("result", ""), "none");
-    // Level 2 holds a life-2 enemy (5 kills) and six small ones.
-    EXPECT_EQ(r.summary.value("enemies", -1), 12);
+    // Level 2 holds a life-2 enemy (5 kills), six small ones and an armed group of five.
+    EXPECT_EQ(r.summary.value("enemies", -1), 17);
     EXPECT_EQ(r.prefs.value("LevelTemporary", -1), 2);
 }
 
@@ -162,14 +162,19 @@ TEST_F(GameContentTest, StoredLevelsPlaceTheirTemplates) {
     const Case cases[] = {
         {0, 10, true},   // tutorial: 1 + 1 + 1, then 1 + 1 + 5
         {1, 7, true},    // Level1
-        {2, 12, true},   // Level2
+        {2, 17, true},   // Level2, with two gun enemies and a rocket enemy in its last group
         {3, 30, true},   // Level3: a life-3 enemy alone stands for 21
         {4, 23, false},  // Boss: 21 + 2, finish line hidden
         {5, 4, true},    // Generated1, built from its seed
         {6, 13, true},   // Generated2
         {7, 12, true},   // Generated3
-        {8, 7, true},    // wraps round to Level1
-        {12, 6, true},   // Generated1 again, with the seed of its second pass: another layout
+        {8, 10, true},   // Level4: gun squads
+        {9, 15, true},   // Level5: rocket posts, one crowd led by a life-2 enemy
+        {10, 15, true},  // Level6: mixed groups, a life-2 gun enemy among them
+        {11, 13, true},  // Level7
+        {12, 30, false}, // Boss2: 21 + 2 rocket enemies + a life-2 gun enemy and two guards
+        {13, 7, true},   // wraps round to Level1
+        {17, 6, true},   // Generated1 again, with the seed of its second pass: another layout
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("stored level " + std::to_string(c.stored));
