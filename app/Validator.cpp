@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/GeneratorValidation.h"
 #include "app/Registration.h"
 #include "engine/content/ContentLibrary.h"
 
@@ -50,7 +51,10 @@ int Validator::Run(const std::vector<std::string>& paths, const fs::path& conten
             continue;
         }
         ++checked;
+        const size_t before = errors.size();
         library.Validate(*contentPath, errors);
+        if (errors.size() == before)
+            GeneratorValidation::Check(library, *contentPath, file, errors);
     }
     for (const ContentError& e : errors)
         err << e.ToString() << "\n";

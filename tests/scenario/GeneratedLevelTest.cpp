@@ -12,6 +12,7 @@
 #include "ScenarioRun.h"
 #include "app/LevelgenTool.h"
 #include "app/Registration.h"
+#include "app/Validator.h"
 #include "enemies/EnemyGroup.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Core.h"
@@ -169,6 +170,26 @@ TEST_F(GeneratedLevelTest, TheLayoutToolRefusesWhatItCannotBuild) {
         EXPECT_EQ(LevelgenTool::Run(o, content, out, err), 1) << c.templatePath;
         EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
     }
+}
+
+// validate proves the generator's data statically and names the file and the field.
+TEST_F(GeneratedLevelTest, ValidateReportsGeneratorDataThatCannotBuild) {
+    const fs::path content = dir / "content";
+    fs::copy(ContentRoot::Default(SourceDir() / "content"), content, fs::copy_options::recursive);
+    const fs::path level = content / "levels" / "Generated1.prefab.json";
+    json data = json::parse(ReadFile(level));
+    json& gen = data["root"]["components"][0];
+    ASSERT_EQ(gen["type"], "LevelGenerator");
+    gen["DeadEnds"] = json::array();
+    gen["InitialSectionTags"] = {"start", "nowhere"};
+    std::ofstream(level) << data.dump(1);
+    std::ostringstream out, err;
+    EXPECT_EQ(Validator::Run({level.string()}, content, out, err), 1);
+    const std::string file = level.string() + ": /root/components/0/";
+    EXPECT_NE(err.str().find(file + "DeadEnds: DeadEnds is empty"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find(file + "InitialSectionTags/1: InitialSectionTags requests the tag 'nowhere'"),
+              std::string::npos)
+        << err.str();
 }
 
 }  // namespace
