@@ -3,11 +3,10 @@
 // physics world, so what is tested is what a player running through the level meets.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
-#include <filesystem>
 #include <memory>
+
+#include "TestFolder.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -36,23 +35,14 @@ enum class EffectPool { WithEffect, WithoutEffect, None };
 
 class CoinTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("boomblade-coins-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataDir);
-        NewWorld();
-    }
-    void TearDown() override {
-        engine.reset();
-        std::filesystem::remove_all(dataDir);
-    }
+    void SetUp() override { NewWorld(); }
+    void TearDown() override { engine.reset(); }
 
     // A fresh engine with the session and the player far from everything.
     void NewWorld() {
         engine.reset();
         engine = std::make_unique<Engine>();
-        engine->AddSystem(std::make_unique<PlayerPrefs>(dataDir.string()));
+        engine->AddSystem(std::make_unique<PlayerPrefs>(dataDir.String()));
         engine->AddSystem(std::make_unique<PhysicsWorld>());
         engine->AddSystem(std::make_unique<Haptics>()).AddDevice(haptics = std::make_shared<RecordingHaptics>());
         engine->CreateEmptyScene("Play");
@@ -153,7 +143,7 @@ protected:
     // The yaw difference a → b in (−180, 180].
     static float YawStep(float a, float b) { return std::remainder(b - a, 360.0f); }
 
-    std::filesystem::path dataDir;
+    TestFolder dataDir{"boomblade-coins"};
     std::unique_ptr<Engine> engine;
     std::unique_ptr<Scene> templates = Engine::CreateTemplateScene("Templates");
     std::shared_ptr<RecordingHaptics> haptics;
@@ -303,7 +293,7 @@ TEST_F(CoinTest, ACoinCollectedAfterTheEndOfPlayIsCountedAndStored) {
     EXPECT_EQ(PlayerPrefs::GetInt("CoinsTemporary"), 3);
     EXPECT_EQ(newCoins->text, "+3");
     EXPECT_EQ(total->text, "3");
-    const PlayerPrefs onDisk(dataDir.string());
+    const PlayerPrefs onDisk(dataDir.String());
     EXPECT_EQ(onDisk.Values().at("CoinsTemporary"), PrefValue(3)) << "saved to disk";
 }
 

@@ -3,11 +3,11 @@
 // the overlay label's size on two phone screens, the radar pulse's phase, and the frame-time switch
 // with its stored setting and its button.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
+
+#include "TestFolder.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -52,20 +52,13 @@ protected:
         RegisterUiTypes();
         RegisterPresentationTypes();
         ComponentRegistry::Global().Register<Walker>("TestWalker");
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("boomblade-presentation-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataDir);
         NewEngine();
     }
-    void TearDown() override {
-        engine.reset();
-        std::filesystem::remove_all(dataDir);
-    }
+    void TearDown() override { engine.reset(); }
     void NewEngine() {
         engine.reset();
         engine = std::make_unique<Engine>();
-        engine->AddSystem(std::make_unique<PlayerPrefs>(dataDir.string()));
+        engine->AddSystem(std::make_unique<PlayerPrefs>(dataDir.String()));
         engine->AddSystem(std::make_unique<Input>());
         ui = &engine->AddSystem(std::make_unique<UiSystem>());
         engine->CreateEmptyScene("Play");
@@ -79,7 +72,7 @@ protected:
         return glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(a, b)))));
     }
 
-    std::filesystem::path dataDir;
+    TestFolder dataDir{"boomblade-presentation"};
     std::unique_ptr<Engine> engine;
     UiSystem* ui = nullptr;
 };
