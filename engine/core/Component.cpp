@@ -1,13 +1,27 @@
 #include "engine/core/Component.h"
 
+#include <cassert>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 
 Transform& Component::transform() const {
     return owner->transform();
+}
+
+Engine* Component::GetEngine() const {
+    const Scene* scene = owner ? owner->GetScene() : nullptr;
+    return scene ? scene->Owner() : nullptr;
+}
+
+ComponentSets& Component::Sets() const {
+    Engine* engine = GetEngine();
+    assert(engine && "component sets are an engine's: the component is in a template scene");
+    return engine->Sets();
 }
 
 void Component::SetEnabled(bool value) {
@@ -30,16 +44,16 @@ RoutineHandle Component::StartRoutine(Routine routine) {
         Log::Warning("Routine not started: '" + owner->Name() + "' is inactive");
         return {};
     }
-    Engine& engine = Engine::Instance();
+    Engine& engine = *GetEngine();  // a running scene's
     return engine.Routines().Start(*this, std::move(routine), engine.GetTime().frameCount);
 }
 
 void Component::StopRoutine(RoutineHandle handle) {
-    if (Engine* e = Engine::Current())
+    if (Engine* e = GetEngine())
         e->Routines().Stop(handle);
 }
 
 void Component::StopAllRoutines() {
-    if (Engine* e = Engine::Current())
+    if (Engine* e = GetEngine())
         e->Routines().StopAll(*this);
 }

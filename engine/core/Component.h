@@ -18,6 +18,7 @@
 #include "engine/core/Routine.h"
 
 class Collider;
+class ComponentSets;
 class ComponentType;
 class Engine;
 class FieldVisitor;
@@ -31,6 +32,8 @@ public:
 
     GameObject& gameObject() const { return *owner; }
     Transform& transform() const;
+    // The engine of the component's scene; nullptr in a template scene.
+    Engine* GetEngine() const;
     const ComponentType& Type() const { return *type; }
 
     // The component's own switch (transforms are always enabled).
@@ -68,6 +71,10 @@ public:
     uint64_t CreationIndex() const { return creationIndex; }
 
 protected:
+    // The enabled-component sets of this component's engine (ComponentSet.h); only while its scene
+    // runs (in OnEnable and OnDisable, for instance).
+    ComponentSets& Sets() const;
+
     static constexpr uint8_t kUpdateUnused = 1;
     static constexpr uint8_t kLateUpdateUnused = 2;
 

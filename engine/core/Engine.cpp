@@ -10,18 +10,30 @@
 #include "engine/core/Scene.h"
 
 namespace {
+// The engine running a frame or a scene change, else the last constructed one still alive.
 Engine* gCurrent = nullptr;
+// Engines alive, oldest first: when the current one goes, the newest remaining one takes over.
+std::vector<Engine*>& LiveEngines() {
+    static std::vector<Engine*> live;
+    return live;
 }
+}  // namespace
 
-Engine::Engine() : previous(gCurrent) {
+Engine::Engine() {
+    LiveEngines().push_back(this);
     gCurrent = this;
 }
 
 Engine::~Engine() {
-    UnloadActiveScene();
-    routines.StopAll();
-    RemoveAllSystems();
-    gCurrent = previous;
+    {
+        CurrentScope scope(*this);
+        UnloadActiveScene();
+        routines.StopAll();
+        RemoveAllSystems();
+    }
+    std::erase(LiveEngines(), this);
+    if (gCurrent == this)
+        gCurrent = LiveEngines().empty() ? nullptr : LiveEngines().back();
 }
 
 Engine* Engine::Current() {
@@ -31,6 +43,18 @@ Engine* Engine::Current() {
 Engine& Engine::Instance() {
     assert(gCurrent && "no Engine exists");
     return *gCurrent;
+}
+
+Engine::CurrentScope::CurrentScope(Engine& engine) : saved(gCurrent) {
+    gCurrent = &engine;
+}
+
+Engine::CurrentScope::~CurrentScope() {
+    // An engine that ended inside the scope is not brought back.
+    const auto& live = LiveEngines();
+    gCurrent = std::find(live.begin(), live.end(), saved) != live.end() ? saved
+               : live.empty()                                          ? nullptr
+                                                                       : live.back();
 }
 
 void Engine::RemoveAllSystems() {
@@ -58,6 +82,7 @@ void Engine::LoadScene(int buildIndex) {
 }
 
 void Engine::LoadSceneImmediately(int buildIndex) {
+    CurrentScope scope(*this);
     const auto it = std::find_if(sceneList.begin(), sceneList.end(),
                                  [&](const SceneEntry& e) { return e.buildIndex == buildIndex; });
     if (it == sceneList.end()) {
@@ -65,14 +90,15 @@ void Engine::LoadSceneImmediately(int buildIndex) {
         return;
     }
     UnloadActiveScene();
-    auto scene = std::make_unique<Scene>(it->name, buildIndex);
+    auto scene = std::make_unique<Scene>(it->name, buildIndex, this);
     it->builder(*scene);
     StartScene(std::move(scene));
 }
 
 Scene& Engine::CreateEmptyScene(std::string name) {
+    CurrentScope scope(*this);
     UnloadActiveScene();
-    StartScene(std::make_unique<Scene>(std::move(name), -1));
+    StartScene(std::make_unique<Scene>(std::move(name), -1, this));
     return *activeScene;
 }
 
@@ -164,6 +190,7 @@ void Engine::Destroy(Component& component) {
 void Engine::Tick(float rawDeltaTime) {
     if (quit)
         return;
+    CurrentScope scope(*this);
     phase = FramePhase::Input;
     for (auto& s : systems)
         s->ReadInput();
@@ -337,6 +364,7 @@ void Engine::RunCleanupStep() {
 void Engine::Quit() {
     if (quit)
         return;
+    CurrentScope scope(*this);
     quit = true;
     if (activeScene) {
         std::vector<Component*> all;

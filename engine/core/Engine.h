@@ -13,8 +13,12 @@
 //   8. rendering (systems' Render), when rendering is on
 //   9. routines waiting for the end of the frame resume
 //  10. deferred destroys, then a requested scene load
-// One Engine is current at a time (the last constructed); the static readers of Time and Random
-// and components' routines use it.
+// What an engine owns is its own: its scenes and their objects, its systems, its time and
+// randomness, and its sets of enabled components (ComponentSet.h). Two engines live side by side.
+// The static readers (Time, Random, Camera::Main, NavMesh::SamplePosition…) read the *current*
+// engine: the one running a frame or a scene change, else the last constructed one still alive
+// (CurrentScope picks one for code outside frames, such as tests).
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,6 +29,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/ComponentSet.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Random.h"
 #include "engine/core/RoutineScheduler.h"
@@ -59,6 +64,27 @@ public:
 
     static Engine* Current();
     static Engine& Instance();  // asserts that an engine exists
+    // Makes an engine the current one for its lifetime, then restores the one before.
+    class CurrentScope {
+    public:
+        explicit CurrentScope(Engine& engine);
+        ~CurrentScope();
+        CurrentScope(const CurrentScope&) = delete;
+        CurrentScope& operator=(const CurrentScope&) = delete;
+
+    private:
+        Engine* saved;
+    };
+
+    // The enabled components of each kind, of this engine's scenes.
+    ComponentSets& Sets() { return sets; }
+    // The enabled T of the current engine (none without one): the static readers' source.
+    template <class T>
+    static const std::vector<T*>& EnabledOfCurrent() {
+        static const std::vector<T*> none;
+        Engine* e = Current();
+        return e ? e->sets.Of<T>().Items() : none;
+    }
 
     Time& GetTime() { return time; }
     Random& GetRandom() { return random; }
@@ -157,7 +183,7 @@ private:
     std::vector<GameObject*> pendingObjectDestroys;
     std::vector<Component*> pendingComponentDestroys;
 
+    ComponentSets sets;
     std::vector<std::unique_ptr<EngineSystem>> systems;
     std::vector<std::pair<std::type_index, EngineSystem*>> systemIndex;
-    Engine* previous = nullptr;
 };

@@ -21,7 +21,7 @@ void Lifecycle::Enable(Component& c) {
     if (c.enableCalled || c.destroyRequested)
         return;
     c.enableCalled = true;
-    Engine& engine = Engine::Instance();
+    Engine& engine = *c.gameObject().GetScene()->Owner();  // only running scenes enable
     engine.updateListsDirty = true;
     if (!c.started && !c.startQueued) {
         c.startQueued = true;
@@ -34,7 +34,7 @@ void Lifecycle::Disable(Component& c) {
     if (!c.enableCalled)
         return;
     c.enableCalled = false;
-    Engine::Instance().updateListsDirty = true;
+    c.gameObject().GetScene()->Owner()->updateListsDirty = true;
     c.OnDisable();
 }
 
@@ -102,7 +102,7 @@ void Lifecycle::ApplyActivation(GameObject& go) {
             }
         }
     } else {
-        Engine& engine = Engine::Instance();
+        Engine& engine = *go.GetScene()->Owner();
         for (GameObject* node : changed) {
             for (size_t i = 1; i < node->components.size(); ++i)
                 engine.routines.StopAll(*node->components[i]);
@@ -147,7 +147,7 @@ void Lifecycle::EndSubtree(GameObject& root, std::vector<GameObject*>& nodes) {
         nodes.push_back(const_cast<GameObject*>(&g));
         return true;
     });
-    Engine* engine = Engine::Current();
+    Engine* engine = root.GetScene() ? root.GetScene()->Owner() : nullptr;
     const bool runs = Runs(root);
     for (GameObject* node : nodes) {
         node->destroyRequested = true;

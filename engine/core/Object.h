@@ -1,7 +1,9 @@
 #pragma once
 // Base of everything the engine keeps handles to (objects and components).
 // Each live Object owns a slot in a process-wide table; the slot's generation changes when the
-// Object is freed, so a kept Ref can tell exactly whether its target still exists.
+// Object is freed, so a kept Ref can tell exactly whether its target still exists. The table is not
+// an engine's on purpose: refs outlive engines (shared templates, refs kept in statics) and must then
+// read as empty; slots decide nothing an engine sees (docs/engine.md, "What an engine owns").
 #include <cstdint>
 #include <string>
 

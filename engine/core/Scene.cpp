@@ -4,7 +4,8 @@
 
 #include "engine/core/GameObject.h"
 
-Scene::Scene(std::string sceneName, int index) : name(std::move(sceneName)), buildIndex(index) {}
+Scene::Scene(std::string sceneName, int index, Engine* owner)
+    : name(std::move(sceneName)), buildIndex(index), engine(owner) {}
 
 Scene::~Scene() {
     // Free children before parents so that no transform points at a freed parent.

@@ -1,7 +1,7 @@
 #pragma once
 // A scene: the objects of one load, in creation order, with their root list in hierarchy order.
 // A running scene (the engine's active one) runs lifecycle steps; a scene that never runs holds
-// templates for Instantiate.
+// templates for Instantiate. A scene made by an engine knows it (Owner()); a template scene has none.
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,13 +14,14 @@ class Transform;
 
 class Scene {
 public:
-    Scene(std::string name, int buildIndex);
+    Scene(std::string name, int buildIndex, Engine* owner = nullptr);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
     const std::string& Name() const { return name; }
     int BuildIndex() const { return buildIndex; }
+    Engine* Owner() const { return engine; }
     // True while this is the engine's active scene and its creation steps have run.
     bool IsRunning() const { return running; }
 
@@ -47,6 +48,7 @@ private:
 
     std::string name;
     int buildIndex = -1;
+    Engine* engine = nullptr;
     bool running = false;
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<GameObject*> roots;

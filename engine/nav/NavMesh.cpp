@@ -1,40 +1,14 @@
 #include "engine/nav/NavMesh.h"
 
-#include <algorithm>
-
+#include "engine/core/Engine.h"
 #include "engine/nav/NavMeshSurface.h"
 
 namespace {
-std::vector<NavMeshSurface*>& Registry() {
-    static std::vector<NavMeshSurface*> surfaces;
-    return surfaces;
-}
-}  // namespace
-
-const std::vector<NavMeshSurface*>& NavMesh::Surfaces() {
-    return Registry();
-}
-
-void NavMesh::Add(NavMeshSurface& surface) {
-    auto& list = Registry();
-    if (std::find(list.begin(), list.end(), &surface) == list.end())
-        list.push_back(&surface);
-}
-
-void NavMesh::Remove(NavMeshSurface& surface) {
-    std::erase(Registry(), &surface);
-}
-
-bool NavMesh::SamplePosition(const glm::vec3& point, NavMeshHit& hit, float maxDistance) {
-    NavMeshSurface* surface = nullptr;
-    return SamplePosition(point, hit, maxDistance, surface);
-}
-
-bool NavMesh::SamplePosition(const glm::vec3& point, NavMeshHit& hit, float maxDistance,
-                             NavMeshSurface*& surface) {
+bool SampleOver(const std::vector<NavMeshSurface*>& surfaces, const glm::vec3& point, NavMeshHit& hit,
+                float maxDistance, NavMeshSurface*& surface) {
     hit = NavMeshHit{};
     surface = nullptr;
-    for (NavMeshSurface* s : Registry()) {
+    for (NavMeshSurface* s : surfaces) {
         NavMeshHit candidate;
         // Strictly closer wins: on a tie the surface enabled first keeps the point.
         if (s->SamplePosition(point, maxDistance, candidate) &&
@@ -44,4 +18,28 @@ bool NavMesh::SamplePosition(const glm::vec3& point, NavMeshHit& hit, float maxD
         }
     }
     return hit.hit;
+}
+}  // namespace
+
+const std::vector<NavMeshSurface*>& NavMesh::Surfaces() {
+    return Engine::EnabledOfCurrent<NavMeshSurface>();
+}
+
+const std::vector<NavMeshSurface*>& NavMesh::Surfaces(Engine& engine) {
+    return engine.Sets().Of<NavMeshSurface>().Items();
+}
+
+bool NavMesh::SamplePosition(const glm::vec3& point, NavMeshHit& hit, float maxDistance) {
+    NavMeshSurface* surface = nullptr;
+    return SamplePosition(point, hit, maxDistance, surface);
+}
+
+bool NavMesh::SamplePosition(const glm::vec3& point, NavMeshHit& hit, float maxDistance,
+                             NavMeshSurface*& surface) {
+    return SampleOver(Surfaces(), point, hit, maxDistance, surface);
+}
+
+bool NavMesh::SamplePosition(Engine& engine, const glm::vec3& point, NavMeshHit& hit, float maxDistance,
+                             NavMeshSurface*& surface) {
+    return SampleOver(Surfaces(engine), point, hit, maxDistance, surface);
 }

@@ -1,11 +1,13 @@
 #pragma once
-// Questions about the navigation mesh of every enabled NavMeshSurface.
+// Questions about the navigation mesh of every enabled NavMeshSurface of an engine: the current
+// engine's (Engine::Current), or a given one's.
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/nav/NavMeshHit.h"
 
+class Engine;
 class NavMeshSurface;
 
 class NavMesh {
@@ -16,9 +18,11 @@ public:
     // The same, also naming the surface the point is on.
     static bool SamplePosition(const glm::vec3& point, NavMeshHit& hit, float maxDistance,
                                NavMeshSurface*& surface);
+    // The same over the surfaces of one engine.
+    static bool SamplePosition(Engine& engine, const glm::vec3& point, NavMeshHit& hit, float maxDistance,
+                               NavMeshSurface*& surface);
 
     // Enabled surfaces, in the order they were enabled.
     static const std::vector<NavMeshSurface*>& Surfaces();
-    static void Add(NavMeshSurface& surface);
-    static void Remove(NavMeshSurface& surface);
+    static const std::vector<NavMeshSurface*>& Surfaces(Engine& engine);
 };

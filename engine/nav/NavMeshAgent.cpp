@@ -2,6 +2,7 @@
 
 #include <DetourNavMeshQuery.h>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
 #include "engine/math/MathUtil.h"
@@ -39,7 +40,8 @@ bool NavMeshAgent::Warp(const glm::vec3& wanted) {
 bool NavMeshAgent::Snap(const glm::vec3& wanted, bool turn) {
     NavMeshHit hit;
     NavMeshSurface* found = nullptr;
-    if (!NavMesh::SamplePosition(wanted, hit, kSnapDistance, found)) {
+    Engine* engine = GetEngine();
+    if (!engine || !NavMesh::SamplePosition(*engine, wanted, hit, kSnapDistance, found)) {
         surface = nullptr;
         polygon = 0;
         return false;
@@ -84,8 +86,8 @@ void NavMeshAgent::SetNextPosition(const glm::vec3& wanted) {
     if (glm::length(shortBy) > kHandOverDistance) {
         NavMeshHit hit;
         NavMeshSurface* other = nullptr;
-        if (NavMesh::SamplePosition(wanted, hit, radius + 0.5f, other) && other != surface.Get() &&
-            glm::length(hit.position - wanted) < glm::length(moved - wanted)) {
+        if (NavMesh::SamplePosition(*GetEngine(), wanted, hit, radius + 0.5f, other) &&
+            other != surface.Get() && glm::length(hit.position - wanted) < glm::length(moved - wanted)) {
             Snap(hit.position, true);
             return;
         }

@@ -8,6 +8,7 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -80,9 +81,7 @@ void Gather(const Collider& c, Geometry& out) {
 }  // namespace
 
 NavMeshSurface::NavMeshSurface() = default;
-NavMeshSurface::~NavMeshSurface() {
-    NavMesh::Remove(*this);
-}
+NavMeshSurface::~NavMeshSurface() = default;
 
 void NavMeshSurface::VisitFields(FieldVisitor& visitor) {
     Component::VisitFields(visitor);
@@ -98,13 +97,13 @@ void NavMeshSurface::VisitFields(FieldVisitor& visitor) {
 }
 
 void NavMeshSurface::OnEnable() {
-    NavMesh::Add(*this);
+    Sets().Of<NavMeshSurface>().Add(*this);
     if (buildOnEnable && !data)
         BuildNavMesh();
 }
 
 void NavMeshSurface::OnDisable() {
-    NavMesh::Remove(*this);
+    Sets().Of<NavMeshSurface>().Remove(*this);
 }
 
 bool NavMeshSurface::HasNavMesh() const {

@@ -73,7 +73,7 @@ Bounds Collider::WorldBounds() const {
 }
 
 void Collider::OnEnable() {
-    if (PhysicsWorld* w = PhysicsWorld::Current())
+    if (PhysicsWorld* w = PhysicsWorld::Of(*this))
         w->Add(*this);
 }
 

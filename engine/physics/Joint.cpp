@@ -18,7 +18,7 @@ void Joint::VisitFields(FieldVisitor& visitor) {
 }
 
 void Joint::OnEnable() {
-    if (PhysicsWorld* w = PhysicsWorld::Current())
+    if (PhysicsWorld* w = PhysicsWorld::Of(*this))
         w->Add(*this);
 }
 

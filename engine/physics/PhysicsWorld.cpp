@@ -796,6 +796,11 @@ PhysicsWorld* PhysicsWorld::Current() {
     return engine ? engine->GetSystem<PhysicsWorld>() : nullptr;
 }
 
+PhysicsWorld* PhysicsWorld::Of(const Component& component) {
+    Engine* engine = component.GetEngine();
+    return engine ? engine->GetSystem<PhysicsWorld>() : nullptr;
+}
+
 void PhysicsWorld::Add(Collider& collider) {
     if (collider.entry)
         return;

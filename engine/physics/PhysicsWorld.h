@@ -28,6 +28,7 @@
 #include "engine/physics/RaycastHit.h"
 
 class Collider;
+class Component;
 class Joint;
 class Rigidbody;
 
@@ -40,6 +41,8 @@ public:
 
     // The current engine's world, or nullptr (no engine, or none added).
     static PhysicsWorld* Current();
+    // The world of a component's own engine (bodies join their engine's world, not the current one).
+    static PhysicsWorld* Of(const Component& component);
 
     void FixedStep(float stepSeconds) override;
     void OnSceneUnloading(Scene& scene) override;

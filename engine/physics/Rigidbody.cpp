@@ -66,7 +66,7 @@ void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
 }
 
 void Rigidbody::OnEnable() {
-    if (PhysicsWorld* w = PhysicsWorld::Current())
+    if (PhysicsWorld* w = PhysicsWorld::Of(*this))
         w->Add(*this);
 }
 

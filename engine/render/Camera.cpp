@@ -4,15 +4,12 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/MathUtil.h"
 #include "engine/render/RenderSystem.h"
 
 namespace {
-std::vector<Camera*>& Registry() {
-    static std::vector<Camera*> cameras;
-    return cameras;
-}
 glm::ivec2 gHeadlessSize{540, 960};
 }  // namespace
 
@@ -26,23 +23,19 @@ void Camera::VisitFields(FieldVisitor& v) {
 }
 
 void Camera::OnEnable() {
-    if (std::find(Registry().begin(), Registry().end(), this) == Registry().end())
-        Registry().push_back(this);
+    Sets().Of<Camera>().Add(*this);
 }
 void Camera::OnDisable() {
-    std::erase(Registry(), this);
-}
-Camera::~Camera() {
-    std::erase(Registry(), this);
+    Sets().Of<Camera>().Remove(*this);
 }
 
 const std::vector<Camera*>& Camera::AllEnabled() {
-    return Registry();
+    return Engine::EnabledOfCurrent<Camera>();
 }
 
 Camera* Camera::Main() {
     Camera* best = nullptr;
-    for (Camera* c : Registry()) {
+    for (Camera* c : AllEnabled()) {
         if (!best || c->depth < best->depth)
             best = c;
     }
@@ -50,7 +43,11 @@ Camera* Camera::Main() {
 }
 
 glm::ivec2 Camera::ScreenSize() {
-    if (const RenderSystem* rs = RenderSystem::Current()) {
+    return ScreenSizeOf(Engine::Current());
+}
+
+glm::ivec2 Camera::ScreenSizeOf(const Engine* engine) {
+    if (const RenderSystem* rs = engine ? engine->GetSystem<RenderSystem>() : nullptr) {
         const glm::ivec2 s = rs->DrawableSize();
         if (s.x > 0 && s.y > 0)
             return s;
@@ -63,7 +60,7 @@ void Camera::SetHeadlessScreenSize(glm::ivec2 size) {
 }
 
 float Camera::Aspect() const {
-    const glm::ivec2 s = ScreenSize();
+    const glm::ivec2 s = ScreenSizeOf(GetEngine());
     return static_cast<float>(s.x) / static_cast<float>(s.y);
 }
 
@@ -99,12 +96,12 @@ glm::vec3 Camera::ViewportToWorldPoint(const glm::vec3& viewport) const {
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
     const glm::vec3 vp = WorldToViewportPoint(world);
-    const glm::vec2 size(ScreenSize());
+    const glm::vec2 size(ScreenSizeOf(GetEngine()));
     return {vp.x * size.x, (1.0f - vp.y) * size.y, vp.z};
 }
 
 glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
-    const glm::vec2 size(ScreenSize());
+    const glm::vec2 size(ScreenSizeOf(GetEngine()));
     return ViewportToWorldPoint({screen.x / size.x, 1.0f - screen.y / size.y, screen.z});
 }
 
@@ -115,6 +112,6 @@ Ray Camera::ViewportPointToRay(const glm::vec2& viewport) const {
 }
 
 Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {
-    const glm::vec2 size(ScreenSize());
+    const glm::vec2 size(ScreenSizeOf(GetEngine()));
     return ViewportPointToRay({screen.x / size.x, 1.0f - screen.y / size.y});
 }

@@ -32,13 +32,15 @@ public:
     void VisitFields(FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
-    ~Camera() override;
 
-    // The enabled camera with the lowest depth (then the earliest enabled), or nullptr.
+    // The current engine's enabled camera with the lowest depth (then the earliest enabled), or nullptr.
     static Camera* Main();
+    // The current engine's enabled cameras (Engine::Sets() for a given engine's).
     static const std::vector<Camera*>& AllEnabled();
-    // The size projections assume: the renderer's drawable size, else the headless default.
+    // The size projections assume: the renderer's drawable size, else the headless default. A
+    // camera's own projections use its own engine's renderer; ScreenSize() the current engine's.
     static glm::ivec2 ScreenSize();
+    static glm::ivec2 ScreenSizeOf(const Engine* engine);
     static void SetHeadlessScreenSize(glm::ivec2 size);
 
     float Aspect() const;

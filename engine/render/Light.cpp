@@ -1,15 +1,7 @@
 #include "engine/render/Light.h"
 
-#include <algorithm>
-
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-
-namespace {
-std::vector<Light*>& Registry() {
-    static std::vector<Light*> lights;
-    return lights;
-}
-}  // namespace
 
 void Light::VisitFields(FieldVisitor& v) {
     Component::VisitFields(v);
@@ -23,14 +15,10 @@ void Light::VisitFields(FieldVisitor& v) {
 }
 
 void Light::OnEnable() {
-    if (std::find(Registry().begin(), Registry().end(), this) == Registry().end())
-        Registry().push_back(this);
+    Sets().Of<Light>().Add(*this);
 }
 void Light::OnDisable() {
-    std::erase(Registry(), this);
-}
-Light::~Light() {
-    std::erase(Registry(), this);
+    Sets().Of<Light>().Remove(*this);
 }
 
 glm::vec3 Light::Direction() const {
@@ -38,5 +26,9 @@ glm::vec3 Light::Direction() const {
 }
 
 Light* Light::Main() {
-    return Registry().empty() ? nullptr : Registry().front();
+    return MainOf(Engine::EnabledOfCurrent<Light>());
+}
+
+Light* Light::MainOf(const std::vector<Light*>& enabled) {
+    return enabled.empty() ? nullptr : enabled.front();
 }

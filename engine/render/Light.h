@@ -22,8 +22,9 @@ public:
     void VisitFields(FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
-    ~Light() override;
 
     glm::vec3 Direction() const;  // unit world direction the light travels
+    // The first enabled one, of the current engine or of a given engine's set.
     static Light* Main();
+    static Light* MainOf(const std::vector<Light*>& enabled);
 };

@@ -2,15 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/MeshFilter.h"
-
-namespace {
-std::vector<MeshRenderer*>& Registry() {
-    static std::vector<MeshRenderer*> renderers;
-    return renderers;
-}
-}  // namespace
 
 void MeshRenderer::VisitFields(FieldVisitor& v) {
     Component::VisitFields(v);
@@ -21,18 +15,14 @@ void MeshRenderer::VisitFields(FieldVisitor& v) {
 }
 
 void MeshRenderer::OnEnable() {
-    if (std::find(Registry().begin(), Registry().end(), this) == Registry().end())
-        Registry().push_back(this);
+    Sets().Of<MeshRenderer>().Add(*this);
 }
 void MeshRenderer::OnDisable() {
-    std::erase(Registry(), this);
-}
-MeshRenderer::~MeshRenderer() {
-    std::erase(Registry(), this);
+    Sets().Of<MeshRenderer>().Remove(*this);
 }
 
 const std::vector<MeshRenderer*>& MeshRenderer::AllEnabled() {
-    return Registry();
+    return Engine::EnabledOfCurrent<MeshRenderer>();
 }
 
 Material& MeshRenderer::MaterialInstance() {

@@ -24,7 +24,6 @@ public:
     void VisitFields(FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
-    ~MeshRenderer() override;
 
     // This object's own copy of the material, made from the shared one on first use.
     Material& MaterialInstance();
@@ -35,6 +34,7 @@ public:
     // The world-space box around the drawn mesh (empty box at the position without a mesh).
     Bounds WorldBounds() const;
 
+    // The current engine's enabled ones (Engine::Sets() for a given engine's).
     static const std::vector<MeshRenderer*>& AllEnabled();
 
 private:

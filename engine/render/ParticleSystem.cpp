@@ -12,10 +12,6 @@
 
 namespace {
 constexpr std::array<const char*, 3> kStopActionNames = {"None", "Deactivate", "Destroy"};
-std::vector<ParticleSystem*>& Registry() {
-    static std::vector<ParticleSystem*> systems;
-    return systems;
-}
 float Pick(const glm::vec2& range) {
     return Random::Range(range.x, range.y);
 }
@@ -49,24 +45,19 @@ void ParticleSystem::Awake() {
 }
 
 void ParticleSystem::OnEnable() {
-    if (std::find(Registry().begin(), Registry().end(), this) == Registry().end())
-        Registry().push_back(this);
+    Sets().Of<ParticleSystem>().Add(*this);
     if (settings.playOnAwake)
         Play();
 }
 
 void ParticleSystem::OnDisable() {
-    std::erase(Registry(), this);
+    Sets().Of<ParticleSystem>().Remove(*this);
     particles.clear();
     playing = emitting = false;
 }
 
-ParticleSystem::~ParticleSystem() {
-    std::erase(Registry(), this);
-}
-
 const std::vector<ParticleSystem*>& ParticleSystem::AllEnabled() {
-    return Registry();
+    return Engine::EnabledOfCurrent<ParticleSystem>();
 }
 
 void ParticleSystem::Play() {
@@ -198,7 +189,7 @@ void ParticleSystem::Finish() {
             gameObject().SetActive(false);
             break;
         case ParticleStopAction::Destroy:
-            if (Engine* e = Engine::Current())
+            if (Engine* e = GetEngine())
                 e->Destroy(gameObject());
             break;
     }

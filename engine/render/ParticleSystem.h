@@ -39,7 +39,6 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
-    ~ParticleSystem() override;
 
     void Play();           // restarts the cycle if already playing
     void Stop();           // stops emitting; live particles finish
@@ -65,6 +64,7 @@ public:
 
     // Appends two triangles per particle facing the camera.
     void BuildGeometry(const EffectView& view, std::vector<EffectVertex>& out) const;
+    // The current engine's enabled ones (Engine::Sets() for a given engine's).
     static const std::vector<ParticleSystem*>& AllEnabled();
 
 private:

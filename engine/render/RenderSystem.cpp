@@ -66,7 +66,7 @@ RenderSystem::~RenderSystem() {
 void RenderSystem::Render() {
     surface->MakeCurrent();
     stats = {};
-    scene->Draw(DrawableSize(), stats);
+    scene->Draw(Owner()->Sets(), DrawableSize(), stats);
     ++framesDrawn;
 }
 

@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/ComponentSet.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Frustum.h"
@@ -220,7 +221,7 @@ unsigned SceneRenderer::TextureOnGpu(const Texture* texture) {
 
 void SceneRenderer::Collect() {
     items.clear();
-    for (MeshRenderer* r : MeshRenderer::AllEnabled()) {
+    for (MeshRenderer* r : sets->Of<MeshRenderer>()) {
         const Mesh* mesh = r->DrawnMesh();
         if (!mesh || mesh->indices.empty())
             continue;
@@ -431,7 +432,7 @@ void SceneRenderer::DrawCamera(const Camera& camera, bool first, glm::ivec2 draw
         }
     }
 
-    const Light* light = Light::Main();
+    const Light* light = Light::MainOf(sets->Of<Light>().Items());
     meshProgram.Use();
     meshProgram.Set("uViewProj", viewProj);
     meshProgram.Set("uLightViewProj", lightViewProj);
@@ -485,20 +486,20 @@ void SceneRenderer::DrawCamera(const Camera& camera, bool first, glm::ivec2 draw
 
 void SceneRenderer::DrawEffects(const Camera& camera, RenderStats& stats) {
     effectItems.clear();
-    for (const ParticleSystem* p : ParticleSystem::AllEnabled()) {
+    for (const ParticleSystem* p : sets->Of<ParticleSystem>()) {
         if (p->ParticleCount() == 0)
             continue;
         stats.particles += static_cast<int>(p->ParticleCount());
         effectItems.push_back(
             {p->material ? p->material.get() : particleMaterial.get(), 0, p, effectItems.size()});
     }
-    for (const TrailRenderer* t : TrailRenderer::AllEnabled()) {
+    for (const TrailRenderer* t : sets->Of<TrailRenderer>()) {
         if (t->PointCount() == 0)
             continue;
         effectItems.push_back(
             {t->material ? t->material.get() : trailMaterial.get(), 1, t, effectItems.size()});
     }
-    for (const WeaponTrail* w : WeaponTrail::AllEnabled()) {
+    for (const WeaponTrail* w : sets->Of<WeaponTrail>()) {
         if (w->SampleCount() < 2)
             continue;
         effectItems.push_back(
@@ -570,9 +571,11 @@ void SceneRenderer::DrawEffects(const Camera& camera, RenderStats& stats) {
 
 // ---- frame --------------------------------------------------------------------------------------
 
-void SceneRenderer::Draw(glm::ivec2 drawable, RenderStats& stats) {
+void SceneRenderer::Draw(ComponentSets& enabled, glm::ivec2 drawable, RenderStats& stats) {
+    sets = &enabled;
     FreeReleased();
-    cameras.assign(Camera::AllEnabled().begin(), Camera::AllEnabled().end());
+    const ComponentSet<Camera>& enabledCameras = enabled.Of<Camera>();
+    cameras.assign(enabledCameras.begin(), enabledCameras.end());
     // Equal depths draw in creation order (std::sort with a total order needs no heap buffer).
     std::sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
         return a->depth != b->depth ? a->depth < b->depth : a->CreationIndex() < b->CreationIndex();
@@ -585,7 +588,7 @@ void SceneRenderer::Draw(glm::ivec2 drawable, RenderStats& stats) {
     } else {
         Collect();
         shadowsReady = false;
-        const Light* light = Light::Main();
+        const Light* light = Light::MainOf(sets->Of<Light>().Items());
         if (light && light->shadows)
             DrawShadows(*cameras.front(), *light, stats);
         for (size_t i = 0; i < cameras.size(); ++i)

@@ -20,6 +20,7 @@
 #include "engine/render/Texture.h"
 
 class Camera;
+class ComponentSets;
 class Light;
 class MeshRenderer;
 
@@ -32,9 +33,11 @@ public:
 
     bool Init(int shadowMapSize, std::string& error);
     // Draws every enabled camera's view into framebuffer 0.
-    void Draw(glm::ivec2 drawable, RenderStats& stats);
+    // Draws the enabled components of one engine (its sets).
+    void Draw(ComponentSets& enabled, glm::ivec2 drawable, RenderStats& stats);
 
 private:
+    ComponentSets* sets = nullptr;  // the engine being drawn, during Draw
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ebo = 0;
         int indexCount = 0;

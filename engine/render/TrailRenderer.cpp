@@ -2,15 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-
-namespace {
-std::vector<TrailRenderer*>& Registry() {
-    static std::vector<TrailRenderer*> trails;
-    return trails;
-}
-}  // namespace
 
 void TrailRenderer::VisitFields(FieldVisitor& v) {
     Component::VisitFields(v);
@@ -25,17 +19,13 @@ void TrailRenderer::VisitFields(FieldVisitor& v) {
 }
 
 void TrailRenderer::OnEnable() {
-    if (std::find(Registry().begin(), Registry().end(), this) == Registry().end())
-        Registry().push_back(this);
+    Sets().Of<TrailRenderer>().Add(*this);
 }
 void TrailRenderer::OnDisable() {
-    std::erase(Registry(), this);
-}
-TrailRenderer::~TrailRenderer() {
-    std::erase(Registry(), this);
+    Sets().Of<TrailRenderer>().Remove(*this);
 }
 const std::vector<TrailRenderer*>& TrailRenderer::AllEnabled() {
-    return Registry();
+    return Engine::EnabledOfCurrent<TrailRenderer>();
 }
 
 void TrailRenderer::LateUpdate() {

@@ -29,7 +29,6 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;
-    ~TrailRenderer() override;
 
     void Clear() { points.clear(); }
     // Samples the object's position now at time `now` (LateUpdate uses the engine's time).
@@ -37,6 +36,7 @@ public:
     size_t PointCount() const { return points.size(); }
 
     void BuildGeometry(const EffectView& view, std::vector<EffectVertex>& out) const;
+    // The current engine's enabled ones (Engine::Sets() for a given engine's).
     static const std::vector<TrailRenderer*>& AllEnabled();
 
 private:

@@ -2,15 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-
-namespace {
-std::vector<WeaponTrail*>& Registry() {
-    static std::vector<WeaponTrail*> trails;
-    return trails;
-}
-}  // namespace
 
 void WeaponTrail::VisitFields(FieldVisitor& v) {
     Component::VisitFields(v);
@@ -23,18 +17,14 @@ void WeaponTrail::VisitFields(FieldVisitor& v) {
 }
 
 void WeaponTrail::OnEnable() {
-    if (std::find(Registry().begin(), Registry().end(), this) == Registry().end())
-        Registry().push_back(this);
+    Sets().Of<WeaponTrail>().Add(*this);
 }
 void WeaponTrail::OnDisable() {
-    std::erase(Registry(), this);
+    Sets().Of<WeaponTrail>().Remove(*this);
     samples.clear();
 }
-WeaponTrail::~WeaponTrail() {
-    std::erase(Registry(), this);
-}
 const std::vector<WeaponTrail*>& WeaponTrail::AllEnabled() {
-    return Registry();
+    return Engine::EnabledOfCurrent<WeaponTrail>();
 }
 
 void WeaponTrail::SetEmission(bool on) {

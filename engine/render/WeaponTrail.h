@@ -26,7 +26,6 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;
-    ~WeaponTrail() override;
 
     // The emission switch.
     void SetEmission(bool on);
@@ -36,6 +35,7 @@ public:
     size_t SampleCount() const { return samples.size(); }
 
     void BuildGeometry(const EffectView& view, std::vector<EffectVertex>& out) const;
+    // The current engine's enabled ones (Engine::Sets() for a given engine's).
     static const std::vector<WeaponTrail*>& AllEnabled();
 
 private:

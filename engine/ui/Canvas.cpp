@@ -3,15 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/ui/Screen.h"
-
-namespace {
-std::vector<Canvas*>& EnabledCanvases() {
-    static std::vector<Canvas*> list;
-    return list;
-}
-}  // namespace
 
 void Canvas::VisitFields(FieldVisitor& v) {
     Component::VisitFields(v);
@@ -21,27 +15,27 @@ void Canvas::VisitFields(FieldVisitor& v) {
 }
 
 void Canvas::OnEnable() {
-    auto& list = EnabledCanvases();
-    if (std::find(list.begin(), list.end(), this) == list.end())
-        list.push_back(this);
+    Sets().Of<Canvas>().Add(*this);
 }
 
 void Canvas::OnDisable() {
-    std::erase(EnabledCanvases(), this);
-}
-Canvas::~Canvas() {
-    std::erase(EnabledCanvases(), this);
+    Sets().Of<Canvas>().Remove(*this);
 }
 
 const std::vector<Canvas*>& Canvas::AllEnabled() {
-    auto& list = EnabledCanvases();
+    Engine* engine = Engine::Current();
+    return engine ? AllEnabled(*engine) : Engine::EnabledOfCurrent<Canvas>();
+}
+
+const std::vector<Canvas*>& Canvas::AllEnabled(Engine& engine) {
+    ComponentSet<Canvas>& set = engine.Sets().Of<Canvas>();
     // A total order (creation breaks ties), so std::sort needs no heap buffer as stable_sort would.
-    std::sort(list.begin(), list.end(), [](const Canvas* a, const Canvas* b) {
+    set.Sort([](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder)
             return a->sortingOrder < b->sortingOrder;
         return a->CreationIndex() < b->CreationIndex();
     });
-    return list;
+    return set.Items();
 }
 
 float Canvas::ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, float match) {

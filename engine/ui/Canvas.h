@@ -13,6 +13,8 @@
 #include "engine/core/Component.h"
 #include "engine/ui/Rect.h"
 
+class Engine;
+
 class Canvas final : public Component {
 public:
     glm::vec2 referenceResolution{1080.0f, 1920.0f};
@@ -22,7 +24,6 @@ public:
     void VisitFields(FieldVisitor& visitor) override;
     void OnEnable() override;
     void OnDisable() override;
-    ~Canvas() override;
 
     // Screen pixels per canvas unit.
     float ScaleFactor() const;
@@ -30,6 +31,7 @@ public:
     // The canvas in canvas units: (0, 0) top left, screen size / scaleFactor.
     glm::vec2 Size() const;
 
-    // Enabled canvases in drawing order.
+    // Enabled canvases in drawing order, of the current engine or of a given one.
     static const std::vector<Canvas*>& AllEnabled();
+    static const std::vector<Canvas*>& AllEnabled(Engine& engine);
 };

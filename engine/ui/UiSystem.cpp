@@ -25,6 +25,11 @@ UiSystem* UiSystem::Current() {
 }
 
 UiSystem::UiSystem() = default;
+
+Engine* UiSystem::OwnEngine() const {
+    // Its own engine once added; the current one for a system used on its own (tests).
+    return Owner() ? Owner() : Engine::Current();
+}
 UiSystem::~UiSystem() = default;
 
 void UiSystem::AddJoystick(std::shared_ptr<FloatingJoystick> stick) {
@@ -47,7 +52,10 @@ void UiSystem::OnSceneUnloading(Scene&) {
 
 void UiSystem::Layout() {
     elements.clear();
-    for (Canvas* canvas : Canvas::AllEnabled()) {
+    Engine* engine = OwnEngine();
+    if (!engine)
+        return;
+    for (Canvas* canvas : Canvas::AllEnabled(*engine)) {
         LayoutNode(canvas->gameObject(), UiSpace::ForCanvas(*canvas), nullptr);
     }
 }
@@ -145,7 +153,7 @@ void UiSystem::RoutePointers(Input& input) {
 }
 
 bool UiSystem::Press(std::string_view objectName) {
-    Engine* engine = Engine::Current();
+    Engine* engine = OwnEngine();
     Scene* scene = engine ? engine->ActiveScene() : nullptr;
     Button* found = nullptr;
     if (scene) {
@@ -192,7 +200,7 @@ void UiSystem::RunOverlayPass() {
     overlayLabelCount = 0;
     overlayList.Clear();
     inOverlayPass = true;
-    if (Engine* e = Engine::Current())
+    if (Engine* e = OwnEngine())
         e->CallOnGUI();
     inOverlayPass = false;
 }

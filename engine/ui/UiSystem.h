@@ -21,6 +21,7 @@
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiSpace.h"
 
+class Engine;
 class FloatingJoystick;
 class GameObject;
 class Graphic;
@@ -79,6 +80,7 @@ public:
     bool drawWithGl = true;
 
 private:
+    Engine* OwnEngine() const;
     struct Element {
         Graphic* graphic;
         UiSpace space;

@@ -1,0 +1,63 @@
+#pragma once
+// The enabled components of one kind, in the order they were enabled: what a system walks every
+// frame (the renderer's meshes and cameras, the interface's canvases, the navigation surfaces).
+// Each engine owns its sets (Engine::Sets()), so two engines side by side each see only their own.
+//
+// A component joins in its OnEnable and leaves in its OnDisable:
+//     void Camera::OnEnable() { Sets().Of<Camera>().Add(*this); }
+//     void Camera::OnDisable() { Sets().Of<Camera>().Remove(*this); }
+// The engine runs OnDisable for every enabled component before it frees it (destroy, scene end,
+// engine end), so a set never holds a freed component.
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+class ComponentSetBase {
+public:
+    virtual ~ComponentSetBase() = default;
+};
+
+template <class T>
+class ComponentSet final : public ComponentSetBase {
+public:
+    void Add(T& component) {
+        if (std::find(items.begin(), items.end(), &component) == items.end())
+            items.push_back(&component);
+    }
+    void Remove(T& component) { std::erase(items, &component); }
+    // Reorders the set (for a kind drawn in an order of its own, such as canvases).
+    template <class Less>
+    void Sort(Less less) {
+        std::sort(items.begin(), items.end(), less);
+    }
+
+    const std::vector<T*>& Items() const { return items; }
+    auto begin() const { return items.begin(); }
+    auto end() const { return items.end(); }
+    size_t size() const { return items.size(); }
+    bool empty() const { return items.empty(); }
+    T* front() const { return items.front(); }
+
+private:
+    std::vector<T*> items;
+};
+
+// One engine's sets, found by kind. A kind's first use makes its set; afterwards finding it is an
+// index into a vector (the kind's number is handed out once per process), so frames allocate nothing.
+class ComponentSets {
+public:
+    template <class T>
+    ComponentSet<T>& Of() {
+        static const size_t kind = NextKind();
+        if (kind >= sets.size())
+            sets.resize(kind + 1);
+        if (!sets[kind])
+            sets[kind] = std::make_unique<ComponentSet<T>>();
+        return static_cast<ComponentSet<T>&>(*sets[kind]);
+    }
+
+private:
+    static size_t NextKind();
+    std::vector<std::unique_ptr<ComponentSetBase>> sets;
+};
