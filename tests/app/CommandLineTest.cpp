@@ -88,6 +88,28 @@ TEST(CommandLineTest, HelpAndVersionAreCommandsOfTheirOwn) {
     }
 }
 
+TEST(CommandLineTest, LevelgenReadsItsTemplateAndOptions) {
+    std::string error;
+    const auto c = Parse({"levelgen", "levels/Generated2.prefab.json", "--seed", "-42", "--json", "l.json", "--png",
+                          "m.png", "--max-size", "0", "--max-order", "-3", "--placement", "quadratic"},
+                         error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_EQ(c->kind, Command::Kind::Levelgen);
+    const LevelgenOptions& o = c->levelgen;
+    EXPECT_EQ(o.templatePath, "levels/Generated2.prefab.json");
+    EXPECT_EQ(o.seed, -42);
+    EXPECT_EQ(o.jsonFile, "l.json");
+    EXPECT_EQ(o.pngFile, "m.png");
+    EXPECT_EQ(o.maxSize, 0);
+    EXPECT_EQ(o.maxOrder, -3);
+    EXPECT_TRUE(o.quadratic);
+    const auto plain = Parse({"levelgen", "--seed", "7"}, error);
+    ASSERT_TRUE(plain) << error;
+    EXPECT_EQ(plain->levelgen.templatePath, "");
+    EXPECT_FALSE(plain->levelgen.maxSize);
+    EXPECT_FALSE(plain->levelgen.quadratic);
+}
+
 TEST(CommandLineTest, UnknownOptionsAndBadValuesAreRefusedWithTheReason) {
     const BadCase cases[] = {
         {{"--frames", "10"}, "unknown command or option '--frames'"},
@@ -118,6 +140,16 @@ TEST(CommandLineTest, UnknownOptionsAndBadValuesAreRefusedWithTheReason) {
         {{"schema", "a.json", "b.json"}, "schema: expected at most one output FILE"},
         {{"schema", "--pretty"}, "schema: expected at most one output FILE"},
         {{"--version", "--headless"}, "'--version' takes no arguments"},
+        {{"levelgen"}, "levelgen: --seed N is needed"},
+        {{"levelgen", "--seed", "12x"}, "--seed expects a whole number -2147483648"},
+        {{"levelgen", "--seed", "2147483648"}, "--seed expects"},
+        {{"levelgen", "--seed", "1", "--seed", "2"}, "--seed is given twice"},
+        {{"levelgen", "a.json", "b.json", "--seed", "1"}, "one level template only"},
+        {{"levelgen", "--seed", "1", "--placement", "grid"}, "--placement expects indexed or quadratic"},
+        {{"levelgen", "--seed", "1", "--max-size"}, "--max-size needs a value"},
+        {{"levelgen", "--seed", "1", "--max-order", "three"}, "--max-order expects a whole number"},
+        {{"levelgen", "--seed", "1", "--json", "a", "--json", "b"}, "--json is given twice"},
+        {{"levelgen", "--seed", "1", "--frames", "3"}, "levelgen: unknown option '--frames'"},
     };
     for (const BadCase& c : cases) {
         std::string error;

@@ -3,6 +3,7 @@
 // for a seed whichever way the placement test finds its boxes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -27,9 +28,6 @@ namespace {
 
 using scenario::SourceDir;
 
-// The generated levels' places in the level list (stored level = place + 1).
-constexpr int kFirstGenerated = 4;
-constexpr int kLevelTemplates = 7;
 const char* const kGenerated[] = {"levels/Generated1.prefab.json", "levels/Generated2.prefab.json",
                                   "levels/Generated3.prefab.json"};
 
@@ -38,6 +36,21 @@ std::string ReadFile(const fs::path& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The game scene's level list, as content paths in play order.
+std::vector<std::string> LevelList() {
+    const json scene = json::parse(ReadFile(SourceDir() / "content" / "scenes" / "Game.scene.json"));
+    for (const json& object : scene["objects"]) {
+        for (const json& c : object.value("components", json::array())) {
+            if (c.value("type", "") != "LevelManager")
+                continue;
+            std::vector<std::string> out;
+            for (const json& l : c["levels"]) out.push_back(l["template"]);
+            return out;
+        }
+    }
+    return {};
 }
 
 class GeneratedLevelTest : public ::testing::Test {
@@ -49,9 +62,12 @@ protected:
 // Each generated level, on its first and second pass through the list: all enemies killed, the finish
 // line crossed, and no error logged on the way (a stopped build would log one).
 TEST_F(GeneratedLevelTest, TheBotWinsTheGeneratedLevels) {
+    const std::vector<std::string> list = LevelList();
     for (int pass = 0; pass < 2; ++pass) {
-        for (int i = 0; i < 3; ++i) {
-            const int stored = pass * kLevelTemplates + kFirstGenerated + i + 1;
+        for (const char* path : kGenerated) {
+            const auto at = std::find(list.begin(), list.end(), path);
+            ASSERT_NE(at, list.end()) << path << " is not in the game's level list";
+            const int stored = pass * static_cast<int>(list.size()) + static_cast<int>(at - list.begin()) + 1;
             SCOPED_TRACE("stored level " + std::to_string(stored));
             std::ofstream(dir / "data" / "prefs.json") << json{{"LevelTemporary", stored}}.dump() << "\n";
             HeadlessOptions o;
