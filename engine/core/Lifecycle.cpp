@@ -1,10 +1,44 @@
 #include "engine/core/Lifecycle.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+
+namespace {
+
+// The objects one activation changes, in a list that keeps its capacity, so that activating a
+// pooled copy in steady play allocates nothing. An enable or disable step may activate other
+// objects: each nesting level has a list of its own (a deque never moves the ones in use).
+// Scratch space only: nothing in it outlives the call that fills it.
+class ChangedList {
+public:
+    ChangedList() {
+        if (Depth() == Lists().size())
+            Lists().emplace_back();
+        list = &Lists()[Depth()++];
+        list->clear();
+    }
+    ~ChangedList() { --Depth(); }
+    ChangedList(const ChangedList&) = delete;
+    ChangedList& operator=(const ChangedList&) = delete;
+    std::vector<GameObject*>& operator*() { return *list; }
+
+private:
+    static std::deque<std::vector<GameObject*>>& Lists() {
+        static std::deque<std::vector<GameObject*>> lists;
+        return lists;
+    }
+    static size_t& Depth() {
+        static size_t depth = 0;
+        return depth;
+    }
+    std::vector<GameObject*>* list;
+};
+
+}  // namespace
 
 bool Lifecycle::Runs(const GameObject& object) {
     return object.scene && object.scene->running && !object.constructing;
@@ -85,7 +119,8 @@ void Lifecycle::SetActive(GameObject& go, bool value) {
 void Lifecycle::ApplyActivation(GameObject& go) {
     const Transform* parent = go.transform().Parent();
     const bool parentActive = parent ? parent->gameObject().activeInHierarchy : true;
-    std::vector<GameObject*> changed;
+    ChangedList scratch;
+    std::vector<GameObject*>& changed = *scratch;
     CollectChanged(go, parentActive, changed);
     if (changed.empty() || !Runs(go))
         return;

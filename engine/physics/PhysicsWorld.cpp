@@ -508,10 +508,14 @@ struct PhysicsWorld::Impl {
     void WriteBack() {
         for (PhysicsBodyEntry* b : writeOrder)
             b->depth = Depth(b->rigidbody->transform());
-        if (!std::is_sorted(writeOrder.begin(), writeOrder.end(),
-                            [](auto* x, auto* y) { return x->depth < y->depth; })) {
-            std::stable_sort(writeOrder.begin(), writeOrder.end(),
-                             [](auto* x, auto* y) { return x->depth < y->depth; });
+        // Parents first. An insertion sort: stable, in place (stable_sort would allocate a buffer
+        // whenever a body comes or goes), and linear for the nearly sorted list this always is.
+        for (size_t i = 1; i < writeOrder.size(); ++i) {
+            PhysicsBodyEntry* b = writeOrder[i];
+            size_t j = i;
+            for (; j > 0 && writeOrder[j - 1]->depth > b->depth; --j)
+                writeOrder[j] = writeOrder[j - 1];
+            writeOrder[j] = b;
         }
         for (PhysicsBodyEntry* b : writeOrder) {
             if (b->kinematic || !b->inWorld)
