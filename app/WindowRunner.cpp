@@ -10,6 +10,7 @@
 #include "engine/platform/WindowLoop.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/RenderSystem.h"
+#include "flow/PauseMenu.h"
 
 int RunWindow(const WindowRunOptions& options) {
     RegisterAllTypes();
@@ -29,8 +30,19 @@ int RunWindow(const WindowRunOptions& options) {
         return 1;
     }
     const GameSystems systems = AssembleGame(engine, std::move(assembly));
+    WindowLoopOptions loop;
+    loop.maxFrames = options.maxFrames;
     // F3 presses the game scene's frame-time switch (presentation/FrameTimeSetting.h).
-    RunWindowLoop(engine, systems.renderer->Surface(),
-                  {.maxFrames = options.maxFrames, .keyButtons = {{"F3", "FrameTimeButton"}}});
+    loop.keyButtons = {{"F3", "FrameTimeButton"}};
+    // Escape pauses (or goes back); closing the window asks first.
+    loop.onBack = [] {
+        PauseMenu* menu = PauseMenu::Instance.Get();
+        return menu && menu->HandleBack();
+    };
+    loop.onQuitRequest = [] {
+        PauseMenu* menu = PauseMenu::Instance.Get();
+        return menu && menu->HandleQuitRequest();
+    };
+    RunWindowLoop(engine, systems.renderer->Surface(), loop);
     return 0;
 }

@@ -8,7 +8,9 @@
 #include "flow/GameManager.h"
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
+#include "flow/GameSettings.h"
 #include "flow/MainMenuScript.h"
+#include "flow/PauseMenu.h"
 #include "flow/TutorialLevel.h"
 #include "flow/TutorialLevelStep.h"
 #include "flow/VarnelChecker.h"
@@ -26,6 +28,22 @@ void RegisterFlowTypes() {
     ComponentRegistry::Global().Register<FinishLineDirecter>("FinishLineDirecter");
     ComponentRegistry::Global().Register<MainMenuScript>("MainMenuScript");
     ComponentRegistry::Global().Register<VarnelChecker>("VarnelChecker");
+    ComponentRegistry::Global().Register<GameSettings>("GameSettings");
+    ComponentRegistry::Global().Register<PauseMenu>("PauseMenu");
     // The result screen's continue and retry buttons.
     ButtonActions::Register<GameManager>("GoToNextLevel", &GameManager::GoToNextLevel);
+    // The settings panel and the pause and quit panels.
+    ButtonActions::Register<GameSettings>("ToggleSound", &GameSettings::ToggleSound);
+    ButtonActions::Register<GameSettings>("ToggleMusic", &GameSettings::ToggleMusic);
+    ButtonActions::Register<GameSettings>("ToggleHaptics", &GameSettings::ToggleHaptics);
+    ButtonActions::Register<GameSettings>("ToggleAnalytics", &GameSettings::ToggleAnalytics);
+    ButtonActions::Register<GameSettings>("RefreshSettings", &GameSettings::RefreshSettings);
+    ButtonActions::Register<GameSettings>("OpenSettings", &GameSettings::OpenSettings);
+    ButtonActions::Register<GameSettings>("CloseSettings", &GameSettings::CloseSettings);
+    ButtonActions::Register<PauseMenu>("Pause", &PauseMenu::Pause);
+    ButtonActions::Register<PauseMenu>("Resume", &PauseMenu::Resume);
+    ButtonActions::Register<PauseMenu>("Retry", &PauseMenu::Retry);
+    ButtonActions::Register<PauseMenu>("AskToQuit", &PauseMenu::AskToQuit);
+    ButtonActions::Register<PauseMenu>("Quit", &PauseMenu::Quit);
+    ButtonActions::Register<PauseMenu>("StayInGame", &PauseMenu::StayInGame);
 }

@@ -17,6 +17,8 @@ void Haptics::Play(HapticPattern pattern) {
 }
 
 void Haptics::PlayOnDevices(HapticPattern pattern) {
+    if (!enabled)
+        return;
     for (const auto& d : devices)
         d->Play(pattern);
 }

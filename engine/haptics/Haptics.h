@@ -31,7 +31,11 @@ public:
 
     void AddDevice(std::shared_ptr<HapticsDevice> device) { devices.push_back(std::move(device)); }
     void PlayOnDevices(HapticPattern pattern);
+    // Off: nothing reaches the devices (the player's setting).
+    void SetEnabled(bool on) { enabled = on; }
+    bool Enabled() const { return enabled; }
 
 private:
+    bool enabled = true;
     std::vector<std::shared_ptr<HapticsDevice>> devices;
 };

@@ -39,7 +39,8 @@ bool Input::IsPointerClaimed(int64_t pointerId) const {
 
 void Input::ReadInput() {
     const Engine* engine = Engine::Current();
-    const double now = engine ? const_cast<Engine*>(engine)->GetTime().time : 0.0;
+    // Unscaled: a timeline goes on through a pause (time scale 0), or nothing could resume it.
+    const double now = engine ? const_cast<Engine*>(engine)->GetTime().unscaledTime : 0.0;
     ++stepCount;
     axes = glm::vec2(0.0f);
     // Sources first: a scripted press queued now belongs to this frame.

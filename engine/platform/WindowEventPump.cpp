@@ -150,7 +150,7 @@ void WindowEventPump::Handle(const void* raw, WindowEvents& out) {
                 }
                 const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
                 if (code == SDL_SCANCODE_ESCAPE)
-                    out.quit = true;
+                    out.back = true;
                 if (code == SDL_SCANCODE_F11 ||
                     (alt && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER))) {
                     window.SetFullscreen(!window.IsFullscreen());

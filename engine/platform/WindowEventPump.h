@@ -22,7 +22,8 @@
 class Window;
 
 struct WindowEvents {
-    bool quit = false;  // the window was closed or Escape pressed
+    bool quit = false;  // the window was closed
+    bool back = false;  // Escape (the phone's back)
     bool focusLost = false;
     bool focusGained = false;
     bool resized = false;

@@ -43,7 +43,9 @@ void RunWindowLoop(Engine& engine, Window& window, const WindowLoopOptions& opti
     int frames = 0;
     while (!engine.HasQuit()) {
         const WindowEvents events = pump.Pump();
-        if (events.quit)
+        if (events.quit && !(options.onQuitRequest && options.onQuitRequest()))
+            break;
+        if (events.back && !(options.onBack && options.onBack()))
             break;
         if (!pump.HasFocus()) {
             // Paused: no Tick, no new frame; the time away is not played as one long frame.

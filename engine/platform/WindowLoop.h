@@ -10,13 +10,15 @@
 // while the window has no focus, wait without ticking (the game pauses and nothing new is shown);
 // else Tick with the measured frame time (Time clamps long stalls), present the frame, and sleep
 // what is left of 1 / Time::targetFrameRate (vsync also caps the rate where the display has it).
-// The loop ends on quit (window closed, Escape, Engine::Quit) or after maxFrames; the engine's quit
-// step runs at the end.
-class Engine;
-class Window;
-
+// Escape and the window's close go to the game first (onBack, onQuitRequest: true means handled,
+// the loop goes on); without a handler, or when it declines, the loop ends. It also ends on
+// Engine::Quit or after maxFrames; the engine's quit step runs at the end.
+#include <functional>
 #include <string>
 #include <vector>
+
+class Engine;
+class Window;
 
 struct WindowLoopOptions {
     int maxFrames = 0;  // 0: until quit
@@ -27,6 +29,8 @@ struct WindowLoopOptions {
         std::string button;
     };
     std::vector<KeyButton> keyButtons;
+    std::function<bool()> onBack;
+    std::function<bool()> onQuitRequest;
 };
 
 void RunWindowLoop(Engine& engine, Window& window, const WindowLoopOptions& options = {});

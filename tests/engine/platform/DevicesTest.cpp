@@ -90,7 +90,7 @@ struct FakeControllers final : RumbleOutput {
 };
 }  // namespace
 
-TEST_F(Devices, KeysMoveTheAxesAndWindowKeysAskForQuitAndFullscreen) {
+TEST_F(Devices, KeysMoveTheAxesAndWindowKeysAskForBackQuitAndFullscreen) {
     Key(SDL_SCANCODE_W, true);
     Key(SDL_SCANCODE_RIGHT, true);
     EXPECT_FALSE(pump->Pump().quit);
@@ -106,7 +106,9 @@ TEST_F(Devices, KeysMoveTheAxesAndWindowKeysAskForQuitAndFullscreen) {
     Key(SDL_SCANCODE_RETURN, true, KMOD_LALT);
     EXPECT_TRUE(pump->Pump().fullscreenToggled);
     Key(SDL_SCANCODE_ESCAPE, true);
-    EXPECT_TRUE(pump->Pump().quit);
+    const WindowEvents escape = pump->Pump();
+    EXPECT_TRUE(escape.back) << "Escape is Back: the game decides (a pause, a question), not the loop";
+    EXPECT_FALSE(escape.quit);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     Push(quit);
@@ -221,13 +223,51 @@ TEST(WindowLoopTest, RunsFramesAndEndsWithTheQuitStep) {
     auto window = OffscreenWindow(90, 160);
     ASSERT_NE(window, nullptr);
     engine.GetTime().targetFrameRate = 0;  // no sleeping in tests
-    RunWindowLoop(engine, *window, {.maxFrames = 3, .keyButtons = {}});
+    WindowLoopOptions three;
+    three.maxFrames = 3;
+    RunWindowLoop(engine, *window, three);
     EXPECT_EQ(FrameCounter::frames, 3) << "scene 0 was loaded and ticked";
     EXPECT_TRUE(FrameCounter::quitSeen);
     EXPECT_TRUE(engine.HasQuit());
     EXPECT_TRUE(engine.renderingEnabled);
     ASSERT_NE(engine.GetSystem<Input>(), nullptr) << "the window's input goes somewhere";
     EXPECT_NE(engine.GetSystem<Haptics>(), nullptr);
+}
+
+// Escape and the window's close are the game's to answer first: handled, the loop plays on;
+// declined (or with no handler), the loop ends before the next frame.
+TEST(WindowLoopTest, EscapeAndCloseGoToTheGameFirst) {
+    struct Case {
+        bool handled;
+        int frames;
+    };
+    for (const Case c : {Case{true, 3}, Case{false, 0}}) {
+        Engine engine;
+        engine.AddSceneToBuild(0, "Game",
+                               [](Scene& s) { s.CreateObject("Counter").AddComponent<FrameCounter>(); });
+        FrameCounter::frames = 0;
+        auto window = OffscreenWindow(90, 160);
+        ASSERT_NE(window, nullptr);
+        engine.GetTime().targetFrameRate = 0;
+        SDL_Event escape{};
+        escape.type = SDL_KEYDOWN;
+        escape.key.windowID = window->Id();
+        escape.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        SDL_Event close{};
+        close.type = SDL_QUIT;
+        ASSERT_EQ(SDL_PushEvent(&escape), 1);
+        ASSERT_EQ(SDL_PushEvent(&close), 1);
+        int backs = 0, closes = 0;
+        WindowLoopOptions o;
+        o.maxFrames = 3;
+        o.onBack = [&] { return ++backs, c.handled; };
+        o.onQuitRequest = [&] { return ++closes, c.handled; };
+        RunWindowLoop(engine, *window, o);
+        EXPECT_EQ(FrameCounter::frames, c.frames) << "handled: " << c.handled;
+        EXPECT_EQ(closes, 1);
+        EXPECT_EQ(backs, c.handled ? 1 : 0) << "a declined close ends the loop before Escape is asked";
+        EXPECT_TRUE(engine.HasQuit());
+    }
 }
 
 TEST(WindowTest, WithoutADisplayItSaysSoAndPointsAtHeadless) {

@@ -1,0 +1,140 @@
+#include "flow/PauseMenu.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "flow/GameManager.h"
+#include "flow/GameSettings.h"
+#include "gamecore/EventManager.h"
+#include "gamecore/GameFinishedEvent.h"
+#include "gamecore/GameStartedEvent.h"
+
+Ref<PauseMenu> PauseMenu::Instance;
+
+namespace {
+void Show(const Ref<GameObject>& object, bool visible) {
+    if (object)
+        object->SetActive(visible);
+}
+bool Showing(const Ref<GameObject>& object) {
+    return object && object->ActiveSelf();
+}
+}  // namespace
+
+void PauseMenu::VisitFields(FieldVisitor& v) {
+    Component::VisitFields(v);
+    v.Field("pauseButton", pauseButton);
+    v.Field("pausePanel", pausePanel);
+    v.Field("quitPanel", quitPanel);
+}
+
+void PauseMenu::Awake() {
+    Instance = this;
+    Show(pauseButton, false);
+    Show(pausePanel, false);
+    Show(quitPanel, false);
+    if (EventManager* bus = EventManager::Instance()) {
+        bus->AddListener(EventManager::EventDelegate<GameStartedEvent>(this, &PauseMenu::OnGameStarted));
+        bus->AddListener(EventManager::EventDelegate<GameFinishedEvent>(this, &PauseMenu::OnGameFinished));
+        listenedBus = bus;
+    }
+}
+
+void PauseMenu::OnDestroy() {
+    RestartTime();  // a scene left while paused must not leave the next one frozen
+    if (EventManager* bus = listenedBus.Get()) {
+        bus->RemoveListener(EventManager::EventDelegate<GameStartedEvent>(this, &PauseMenu::OnGameStarted));
+        bus->RemoveListener(EventManager::EventDelegate<GameFinishedEvent>(this, &PauseMenu::OnGameFinished));
+    }
+    if (Instance.Get() == this)
+        Instance = nullptr;
+}
+
+void PauseMenu::OnGameStarted(const GameStartedEvent&) {
+    isPlaying = true;
+    Show(pauseButton, true);
+}
+
+void PauseMenu::OnGameFinished(const GameFinishedEvent&) {
+    isPlaying = false;
+    Show(pauseButton, false);
+}
+
+void PauseMenu::StopTime() {
+    if (timeStopped)
+        return;
+    timeStopped = true;
+    scaleBefore = Time::TimeScale();
+    Time::SetTimeScale(0.0f);
+}
+
+void PauseMenu::RestartTime() {
+    if (!timeStopped)
+        return;
+    timeStopped = false;
+    Time::SetTimeScale(scaleBefore);
+}
+
+void PauseMenu::Pause() {
+    if (isPaused || !isPlaying)
+        return;
+    isPaused = true;
+    StopTime();
+    Show(pauseButton, false);
+    Show(pausePanel, true);
+}
+
+void PauseMenu::Resume() {
+    if (GameSettings* settings = GameSettings::Instance.Get())
+        settings->CloseSettings();
+    Show(pausePanel, false);
+    Show(quitPanel, false);
+    isPaused = false;
+    RestartTime();
+    Show(pauseButton, isPlaying);
+}
+
+void PauseMenu::Retry() {
+    Resume();
+    if (GameManager* manager = GameManager::Instance.Get())
+        manager->GoToNextLevel();  // reloads the game scene on the stored level: this one, unless won
+}
+
+void PauseMenu::AskToQuit() {
+    StopTime();
+    Show(quitPanel, true);
+}
+
+void PauseMenu::Quit() {
+    RestartTime();
+    Engine::Instance().Quit();
+}
+
+void PauseMenu::StayInGame() {
+    Show(quitPanel, false);
+    if (!isPaused)
+        RestartTime();
+}
+
+bool PauseMenu::HandleBack() {
+    GameSettings* settings = GameSettings::Instance.Get();
+    if (Showing(quitPanel))
+        StayInGame();
+    else if (settings && settings->IsOpen())
+        settings->CloseSettings();
+    else if (isPaused)
+        Resume();
+    else if (isPlaying)
+        Pause();
+    else
+        AskToQuit();
+    return true;
+}
+
+bool PauseMenu::HandleQuitRequest() {
+    if (Showing(quitPanel))
+        return false;
+    AskToQuit();
+    return true;
+}

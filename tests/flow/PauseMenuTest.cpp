@@ -1,0 +1,109 @@
+// Back (Escape) and the window's close on the pause menu, through a play's states: the menu, a
+// play, a pause, the settings over it, the quit question.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/Core.h"
+#include "flow/FlowTypes.h"
+#include "flow/GameSettings.h"
+#include "flow/PauseMenu.h"
+#include "gamecore/EventManager.h"
+#include "gamecore/GameFinishedEvent.h"
+#include "gamecore/GameStartedEvent.h"
+
+namespace {
+
+class PauseMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterFlowTypes();
+        engine.AddSceneToBuild(0, "Game", [this](Scene& s) {
+            bus = s.CreateObject("Bus").AddComponent<EventManager>();
+            GameObject& settingsObject = s.CreateObject("GameSettings");
+            settingsPanel = &s.CreateObject("SettingsPanel");
+            settings = settingsObject.AddComponent<GameSettings>();
+            settings->settingsPanel = settingsPanel;
+            pauseButton = &s.CreateObject("PauseButton");
+            pausePanel = &s.CreateObject("PausePanel");
+            quitPanel = &s.CreateObject("QuitPanel");
+            menu = s.CreateObject("PauseMenu").AddComponent<PauseMenu>();
+            menu->pauseButton = pauseButton;
+            menu->pausePanel = pausePanel;
+            menu->quitPanel = quitPanel;
+        });
+        engine.LoadSceneImmediately(0);
+        engine.Tick(kFrame);
+    }
+    void Deliver(std::shared_ptr<GameEvent> e) {
+        bus->QueueEvent(std::move(e));
+        engine.Tick(kFrame);
+    }
+    // What shows and how fast the game runs, as one string for readable failures.
+    std::string State() {
+        std::string s;
+        s += pauseButton->ActiveSelf() ? "button " : "";
+        s += pausePanel->ActiveSelf() ? "paused " : "";
+        s += settingsPanel->ActiveSelf() ? "settings " : "";
+        s += quitPanel->ActiveSelf() ? "quit? " : "";
+        s += engine.GetTime().timeScale == 0.0f ? "frozen" : "running";
+        return s;
+    }
+    static constexpr float kFrame = 1.0f / 60.0f;
+    Engine engine;
+    EventManager* bus = nullptr;
+    GameSettings* settings = nullptr;
+    PauseMenu* menu = nullptr;
+    GameObject* settingsPanel = nullptr;
+    GameObject* pauseButton = nullptr;
+    GameObject* pausePanel = nullptr;
+    GameObject* quitPanel = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PauseMenuTest, BackWalksThePanelsAndNeverQuitsAtOnce) {
+    EXPECT_EQ(State(), "running");
+    EXPECT_TRUE(menu->HandleBack());
+    EXPECT_EQ(State(), "quit? frozen") << "on the menu Back asks whether to quit";
+    menu->HandleBack();
+    EXPECT_EQ(State(), "running");
+
+    Deliver(std::make_shared<GameStartedEvent>(nullptr));
+    EXPECT_EQ(State(), "button running");
+    menu->HandleBack();
+    EXPECT_EQ(State(), "paused frozen");
+    settings->OpenSettings();
+    menu->HandleBack();
+    EXPECT_EQ(State(), "paused frozen") << "Back closes the settings first";
+    menu->HandleBack();
+    EXPECT_EQ(State(), "button running");
+
+    Deliver(std::make_shared<GameFinishedEvent>(true));
+    EXPECT_EQ(State(), "running") << "no pause on the result screen";
+    menu->Pause();
+    EXPECT_EQ(State(), "running");
+    EXPECT_FALSE(engine.HasQuit());
+}
+
+TEST_F(PauseMenuTest, ClosingTheWindowAsksOnceAndClosingAgainQuits) {
+    Deliver(std::make_shared<GameStartedEvent>(nullptr));
+    menu->Pause();
+    EXPECT_TRUE(menu->HandleQuitRequest());
+    EXPECT_EQ(State(), "paused quit? frozen");
+    menu->StayInGame();
+    EXPECT_EQ(State(), "paused frozen") << "staying keeps the pause it came from";
+    EXPECT_TRUE(menu->HandleQuitRequest());
+    EXPECT_FALSE(menu->HandleQuitRequest()) << "asked already: the window may close";
+    menu->Quit();
+    EXPECT_TRUE(engine.HasQuit());
+    EXPECT_EQ(engine.GetTime().timeScale, 1.0f);
+}
+
+TEST_F(PauseMenuTest, LeavingTheSceneWhilePausedLeavesTheNextOneRunning) {
+    Deliver(std::make_shared<GameStartedEvent>(nullptr));
+    menu->Pause();
+    ASSERT_EQ(engine.GetTime().timeScale, 0.0f);
+    engine.LoadSceneImmediately(0);
+    EXPECT_EQ(engine.GetTime().timeScale, 1.0f);
+}
