@@ -73,7 +73,7 @@ void FieldReader::ReportUnknown(const Frame& f) {
         return;
     for (const auto& [owner, key] : hooks.required) {
         if (owner == f.owner && !f.json->contains(key))
-            Error(f.pointer, Missing(key.c_str(), nullptr));
+            Error(f.pointer, Missing(key));
     }
     for (const auto& [key, value] : f.json->items()) {
         if (std::any_of(f.declared.begin(), f.declared.end(), [&](const char* d) { return key == d; }))
@@ -97,8 +97,8 @@ std::string FieldReader::UnknownKey(const std::string& owner, const std::vector<
     return "unknown key of " + owner + " (known: " + Join(known) + ")";
 }
 
-std::string FieldReader::Missing(const char* key, const char* what) {
-    return std::string("missing \"") + key + "\"" + (what && *what ? std::string(" (") + what + ")" : "");
+std::string FieldReader::Missing(const std::string& key) {
+    return "missing \"" + key + "\"";
 }
 
 void FieldReader::CheckKeys(const json& object, const std::string& pointer, const std::string& owner,
@@ -112,7 +112,6 @@ void FieldReader::CheckKeys(const json& object, const std::string& pointer, cons
             hooks.error(pointer + "/" + JsonPointerToken(key), UnknownKey(owner, names));
     }
 }
-
 
 void FieldReader::ReportUnknownKeys() {
     if (pass == Pass::Values)

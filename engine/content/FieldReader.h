@@ -66,7 +66,7 @@ public:
 
     // The shared vocabulary, for the few checks made outside a visit.
     static std::string UnknownKey(const std::string& owner, const std::vector<std::string>& known);
-    static std::string Missing(const char* key, const char* what);
+    static std::string Missing(const std::string& key);
     // Reports the keys of object (at pointer) that are not in known.
     static void CheckKeys(const nlohmann::json& object, const std::string& pointer, const std::string& owner,
                           std::initializer_list<const char*> known, Hooks& hooks);
