@@ -190,14 +190,16 @@ TEST_F(VarnelJournalTest, ASecondRunningCopyIsKeptOut) {
     EXPECT_EQ(Seqs(third), (std::vector<uint64_t>{1}));
 }
 
-// A child process appends reports as fast as it can (acknowledging some, so that the journal is
-// rewritten now and then) and tells the parent through a pipe which of its appends returned. The
-// parent kills it with SIGKILL after a random moment, then opens the journal: it must open, every
-// line must be a whole report with its payload intact, numbers must rise, and the last append the
-// child saw return must be there.
+// A child process appends reports as fast as it can and tells the parent through a pipe which of
+// its appends returned; the parent kills it with SIGKILL after a random moment. Each child starts by
+// rewriting a journal of about a thousand lines (the parent delivers two reports after every run),
+// so that many kills land in the middle of a rewrite. After every kill the journal must open, every
+// line must be a whole report with its payload intact, numbers must rise and never be given twice,
+// and the last append the child saw return must be there.
 TEST_F(VarnelJournalTest, SurvivesHundredsOfKillsAtRandomMoments) {
     constexpr int kRuns = 300;
-    constexpr size_t kBound = 40;
+    constexpr size_t kBound = 1500;
+    constexpr int kPrefilled = 1000;  // written by "run 999" before the kills begin
     std::mt19937 random(12345);
     std::uniform_int_distribution<int> waitMicros(0, 12000);
     std::unordered_map<uint64_t, std::string> seen;  // every number with its report, over all runs
@@ -205,6 +207,13 @@ TEST_F(VarnelJournalTest, SurvivesHundredsOfKillsAtRandomMoments) {
     const auto payload = [](int run, int i) {
         return "run" + std::to_string(run) + "-" + std::to_string(i) + "-" + std::string((run * 31 + i) % 300, 'x');
     };
+    {
+        VarnelJournal j(dir.string(), kBound);
+        ASSERT_TRUE(j.Open().ok);
+        for (int i = 0; i < kPrefilled; ++i)
+            j.Append(R"({"kind":"design","name":")" + payload(999, i) + R"(","value":)" + std::to_string(i) + "}");
+        j.Sync();
+    }
     for (int run = 0; run < kRuns; ++run) {
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
@@ -266,6 +275,9 @@ TEST_F(VarnelJournalTest, SurvivesHundredsOfKillsAtRandomMoments) {
             EXPECT_TRUE(lastFound || j.FirstKept() > lastSeq)
                 << "run " << run << ": append " << lastSeq << " returned but is gone";
         }
+        // Two delivered: the next child starts by rewriting the whole file.
+        if (const auto batch = j.NextBatch(2))
+            j.Acknowledge(batch->last);
     }
     std::printf("%d kills: %zu appends confirmed, %zu reports checked after the kills, %zu torn lines dropped, "
                 "%zu rewrites cut short\n",
