@@ -9,11 +9,6 @@
 namespace {
 
 uint64_t gNextMeshId = 1;
-bool gTrackFreed = false;
-std::vector<uint64_t>& FreedIds() {
-    static std::vector<uint64_t> ids;
-    return ids;
-}
 
 constexpr std::array<const char*, 8> kPrimitiveNames = {"box",  "sphere", "capsule", "cylinder",
                                                         "cone", "plane",  "quad",    "torus"};
@@ -123,20 +118,12 @@ void BuildPlane(Mesh& mesh, float half, const glm::vec3& normal) {
 Mesh::Mesh() : id(gNextMeshId++) {}
 
 Mesh::~Mesh() {
-    if (gTrackFreed)
-        FreedIds().push_back(id);
+    Freed().Freed(id);
 }
 
-void Mesh::TrackFreedIds(bool on) {
-    gTrackFreed = on;
-    if (!on)
-        FreedIds().clear();
-}
-
-std::vector<uint64_t> Mesh::TakeFreedIds() {
-    std::vector<uint64_t> out;
-    out.swap(FreedIds());
-    return out;
+FreedIds& Mesh::Freed() {
+    static FreedIds freed;
+    return freed;
 }
 
 void Mesh::MarkChanged() {

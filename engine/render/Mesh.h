@@ -18,6 +18,7 @@
 
 #include "engine/core/Asset.h"
 #include "engine/math/Bounds.h"
+#include "engine/render/FreedIds.h"
 
 struct MeshVertex {
     glm::vec3 position{0.0f};
@@ -66,10 +67,8 @@ public:
     // the inverse transpose). Entries without a mesh are skipped.
     static std::shared_ptr<Mesh> Combine(std::span<const CombineEntry> entries);
 
-    // Ids of meshes freed since the last call (the renderer frees their GPU copies). Ids are kept
-    // only while tracking is on (a renderer exists), so headless runs keep nothing.
-    static std::vector<uint64_t> TakeFreedIds();
-    static void TrackFreedIds(bool on);
+    // Renderers subscribe here to hear of freed meshes (they free their GPU copies).
+    static FreedIds& Freed();
 
 private:
     Bounds bounds;

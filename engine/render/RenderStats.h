@@ -8,4 +8,6 @@ struct RenderStats {
     int triangles = 0;        // in the camera passes
     int particles = 0;
     int trailSegments = 0;
+    int gpuMeshes = 0;    // meshes and textures with a copy on this renderer's GPU after the frame
+    int gpuTextures = 0;
 };

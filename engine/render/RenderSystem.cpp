@@ -7,13 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Window.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/SceneRenderer.h"
-#include "engine/render/Texture.h"
-
-namespace {
-int gLiveSystems = 0;
-}  // namespace
 
 RenderSystem* RenderSystem::Current() {
     Engine* e = Engine::Current();
@@ -41,25 +35,13 @@ bool RenderSystem::Init(const RenderOptions& o, std::string& error) {
         glEnable(GL_MULTISAMPLE);
 
     scene = std::make_unique<SceneRenderer>();
-    if (!scene->Init(o.shadowMapSize, error)) {
-        scene.reset();  // not counted as live
-        return false;
-    }
-    if (gLiveSystems++ == 0) {
-        Mesh::TrackFreedIds(true);
-        Texture::TrackFreedIds(true);
-    }
-    return true;
+    return scene->Init(o.shadowMapSize, error);
 }
 
 RenderSystem::~RenderSystem() {
     if (scene) {
-        surface->MakeCurrent();
+        surface->MakeCurrent();  // its GPU copies go with its own context
         scene.reset();
-        if (--gLiveSystems == 0) {
-            Mesh::TrackFreedIds(false);
-            Texture::TrackFreedIds(false);
-        }
     }
 }
 

@@ -47,6 +47,8 @@ void ApplyBlend(BlendMode mode) {
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
+    Mesh::Freed().Unsubscribe(freedMeshes);
+    Texture::Freed().Unsubscribe(freedTextures);
     for (auto& [id, m] : meshes) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -127,8 +129,13 @@ bool SceneRenderer::Init(int shadowMapSize, std::string& error) {
 
 // ---- GPU caches ------------------------------------------------------------------------------
 
+SceneRenderer::SceneRenderer() {
+    Mesh::Freed().Subscribe(freedMeshes);
+    Texture::Freed().Subscribe(freedTextures);
+}
+
 void SceneRenderer::FreeReleased() {
-    for (uint64_t id : Mesh::TakeFreedIds()) {
+    for (uint64_t id : freedMeshes) {
         const auto it = meshes.find(id);
         if (it == meshes.end())
             continue;
@@ -137,13 +144,15 @@ void SceneRenderer::FreeReleased() {
         glDeleteBuffers(1, &it->second.ebo);
         meshes.erase(it);
     }
-    for (uint64_t id : Texture::TakeFreedIds()) {
+    for (uint64_t id : freedTextures) {
         const auto it = textures.find(id);
         if (it == textures.end())
             continue;
         glDeleteTextures(1, &it->second.id);
         textures.erase(it);
     }
+    freedMeshes.clear();  // keeping their capacity
+    freedTextures.clear();
 }
 
 SceneRenderer::GpuMesh& SceneRenderer::MeshOnGpu(const Mesh& mesh) {
@@ -594,6 +603,8 @@ void SceneRenderer::Draw(ComponentSets& enabled, glm::ivec2 drawable, RenderStat
         for (size_t i = 0; i < cameras.size(); ++i)
             DrawCamera(*cameras[i], i == 0, drawable, stats);
     }
+    stats.gpuMeshes = static_cast<int>(meshes.size());
+    stats.gpuTextures = static_cast<int>(textures.size());
     // Leave a plain state for whoever draws next (the user interface).
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, drawable.x, drawable.y);

@@ -26,7 +26,7 @@ class MeshRenderer;
 
 class SceneRenderer {
 public:
-    SceneRenderer() = default;
+    SceneRenderer();
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -94,6 +94,7 @@ private:
     GlProgram meshProgram, shadowProgram, effectProgram, skyProgram;
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
+    std::vector<uint64_t> freedMeshes, freedTextures;  // since the last frame (Mesh::Freed, Texture::Freed)
     unsigned instanceBuffer = 0, effectVao = 0, effectBuffer = 0, skyVao = 0;
     unsigned shadowFbo = 0, shadowTexture = 0;
     int shadowSize = 2048;

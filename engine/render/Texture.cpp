@@ -7,11 +7,6 @@
 
 namespace {
 uint64_t gNextTextureId = 1;
-bool gTrackFreed = false;
-std::vector<uint64_t>& FreedIds() {
-    static std::vector<uint64_t> ids;
-    return ids;
-}
 uint8_t ToByte(float v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
@@ -24,20 +19,12 @@ Texture::Texture(int w, int h)
       id(gNextTextureId++) {}
 
 Texture::~Texture() {
-    if (gTrackFreed)
-        FreedIds().push_back(id);
+    Freed().Freed(id);
 }
 
-void Texture::TrackFreedIds(bool on) {
-    gTrackFreed = on;
-    if (!on)
-        FreedIds().clear();
-}
-
-std::vector<uint64_t> Texture::TakeFreedIds() {
-    std::vector<uint64_t> out;
-    out.swap(FreedIds());
-    return out;
+FreedIds& Texture::Freed() {
+    static FreedIds freed;
+    return freed;
 }
 
 glm::vec4 Texture::GetPixel(int x, int y) const {

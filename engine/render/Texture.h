@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Asset.h"
+#include "engine/render/FreedIds.h"
 
 enum class TextureFilter { Nearest, Linear };
 
@@ -44,8 +45,7 @@ public:
     // White with an alpha that falls off from the centre: the default particle look.
     static std::shared_ptr<Texture> SoftDot(int size);
 
-    static std::vector<uint64_t> TakeFreedIds();
-    static void TrackFreedIds(bool on);  // see Mesh::TrackFreedIds
+    static FreedIds& Freed();  // see Mesh::Freed
 
 private:
     int width;

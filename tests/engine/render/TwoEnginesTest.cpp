@@ -32,7 +32,8 @@ struct World {
         renderer = &engine.AddSystem(std::move(created));
         engine.renderingEnabled = true;
     }
-    void Populate(glm::vec4 sky, glm::vec4 boxColour, float boxX, float floorX) {
+    void Populate(glm::vec4 sky, glm::vec4 boxColour, float boxX, float floorX,
+                  std::shared_ptr<Mesh> mesh = Mesh::CreatePrimitive(PrimitiveType::Box)) {
         engine.CreateEmptyScene("World");
         GameObject& cam = engine.CreateObject("Camera");
         camera = cam.AddComponent<Camera>();
@@ -42,7 +43,7 @@ struct World {
         box.transform().SetPosition({boxX, 0, 5});
         box.transform().SetLocalScale(glm::vec3(1.5f));
         body = box.AddComponent<MeshRenderer>();
-        body->mesh = Mesh::CreatePrimitive(PrimitiveType::Box);
+        body->mesh = std::move(mesh);
         auto material = std::make_shared<Material>();
         material->baseColor = boxColour;
         material->lit = false;
@@ -138,4 +139,27 @@ TEST(TwoEnginesTest, WhenTheCurrentEngineEndsTheNewestRemainingOneIsCurrent) {
     EXPECT_EQ(Engine::Current(), first.get()) << "a destroyed engine is never current again";
     first.reset();
     EXPECT_EQ(Engine::Current(), nullptr);
+}
+
+TEST(TwoEnginesTest, EachRendererFreesItsOwnCopyOfASharedMesh) {
+    World a;
+    World b;
+    ASSERT_TRUE(a.renderer && b.renderer);
+    auto shared = Mesh::CreatePrimitive(PrimitiveType::Box);
+    a.Populate({0, 0, 1, 1}, {1, 0, 0, 1}, 0.0f, 0.0f, shared);
+    b.Populate({0, 1, 0, 1}, {1, 1, 1, 1}, 0.0f, 100.0f, shared);
+    a.PixelAt(0.5f, 0.5f);
+    b.PixelAt(0.5f, 0.5f);
+    const int aBefore = a.renderer->Stats().gpuMeshes;
+    const int bBefore = b.renderer->Stats().gpuMeshes;
+    ASSERT_GT(aBefore, 0);
+    ASSERT_GT(bBefore, 0);
+    // Both engines drop the mesh; it is freed, and each renderer has its own copy to free.
+    a.body->mesh.reset();
+    b.body->mesh.reset();
+    shared.reset();
+    a.PixelAt(0.5f, 0.5f);
+    b.PixelAt(0.5f, 0.5f);
+    EXPECT_EQ(a.renderer->Stats().gpuMeshes, aBefore - 1);
+    EXPECT_EQ(b.renderer->Stats().gpuMeshes, bBefore - 1) << "not only the renderer that drew first";
 }
