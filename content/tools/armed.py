@@ -22,17 +22,16 @@ WEAPON_IN_HAND = [50, 0, 0]
 ARMED_SCALE = {1: 1.0, 2: 1.3}
 
 
-def _glow(color, alpha=1.0):
-    return {"baseColor": color + [alpha], "mainTexture": "textures/spark.png", "blend": "additive", "lit": False,
-            "castShadows": False}
-
-
 MATERIALS = {
     "gun_metal": {"baseColor": [0.16, 0.16, 0.2, 1]},
     "gun_accent": {"baseColor": [1.0, 0.5, 0.15, 1], "emissive": [0.2, 0.08, 0.0]},
     "launcher_tube": {"baseColor": [0.3, 0.46, 0.3, 1]},
     "launcher_band": {"baseColor": [0.95, 0.8, 0.2, 1]},
-    "aim_glow": _glow([1.0, 0.2, 0.12]),
+    # The warning before a shot: a red dot at the muzzle and a thin aim line, both growing. Alpha
+    # blended rather than additive, so that they read on the light floor.
+    "aim_glow": {"baseColor": [1.0, 0.08, 0.05, 1.0], "mainTexture": "textures/spark.png", "blend": "transparent",
+                 "lit": False, "castShadows": False, "doubleSided": True},
+    "aim_laser": {"baseColor": [1.0, 0.1, 0.08, 0.5], "blend": "transparent", "lit": False, "castShadows": False},
     # Bright against the light floor: an unlit hot core and a warm streak behind it.
     "bullet": {"baseColor": [1.0, 0.42, 0.08, 1], "emissive": [1.0, 0.3, 0.0], "lit": False, "castShadows": False},
     "bullet_trail": {"baseColor": [1.0, 0.25, 0.05, 0.9], "blend": "transparent", "lit": False,
@@ -163,11 +162,16 @@ def _weapon(mc, kind, path):
     flash = mc.obj("Flash", [{"type": "ParticleSystem",
                               "preset": "particles/%s.particles.json" % ("muzzle_flash" if gun else "launcher_flash")}],
                    rotation=[0, fire_yaw, 0])
-    # Two crossed quads, so that the glow reads from the camera above and from the side.
+    # Two crossed quads, so that the glow reads from the camera above and from the side, and the aim
+    # line out of the muzzle (the fire point faces out of the launcher, into the gun).
+    out = -1 if gun else 1
+    dot = 0.9 if gun else 1.3
     glow = mc.obj("AimGlow", children=[
-        mc.mesh("Flat", "quad", _mat("aim_glow"), rotation=[90, 0, 0], shadows=False),
-        mc.mesh("Upright", "quad", _mat("aim_glow"), shadows=False)],
-        position=[0, 0, -0.06 if gun else 0.06], scale=[0.7, 0.7, 0.7] if gun else [1.0, 1.0, 1.0])
+        mc.mesh("Flat", "quad", _mat("aim_glow"), rotation=[90, 0, 0], scale=[dot, dot, 1], shadows=False),
+        mc.mesh("Upright", "quad", _mat("aim_glow"), scale=[dot, dot, 1], shadows=False),
+        mc.mesh("Line", "box", _mat("aim_laser"), position=[0, 0, out * 3.0], scale=[0.05, 0.05, 6.0],
+                shadows=False)],
+        position=[0, 0, out * 0.06])
     fire_point = mc.obj("FirePoint", children=[flash, glow], position=[0, 0.02 if gun else 0.0, muzzle_z],
                         rotation=[0, fire_yaw, 0])
     if gun:
