@@ -42,11 +42,6 @@ std::string Quoted(const std::string& s) {
     return "'" + s + "'";
 }
 
-void CheckKeys(const json& object, std::initializer_list<const char*> allowed, const std::string& pointer,
-               const std::string& owner, FieldReader::Hooks& hooks) {
-    FieldReader::CheckKeys(object, pointer, owner, allowed, hooks);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -434,7 +429,7 @@ bool ContentLibrary::BuildScene(const json& doc, const std::string& key, const s
             b.Error("/objects", "expected a scene {\"objects\": [...]}");
             return;
         }
-        CheckKeys(doc, {"objects"}, "", "a scene", b.hooks);
+        FieldReader::CheckKeys(doc, "", "a scene", {"objects"}, b.hooks);
         const json& list = doc["objects"];
         for (size_t i = 0; i < list.size(); ++i)
             b.roots.push_back(b.Object(list[i], "/objects/" + std::to_string(i), nullptr, 0));
@@ -494,7 +489,7 @@ GameObject* ContentLibrary::TemplateFor(const std::string& contentPath, const st
         if (!doc->is_object() || !doc->contains("root")) {
             b.Error("/root", "expected a template {\"root\": {object}}");
         } else {
-            CheckKeys(*doc, {"root"}, "", "a template", b.hooks);
+            FieldReader::CheckKeys(*doc, "", "a template", {"root"}, b.hooks);
             b.roots.push_back(b.Object((*doc)["root"], "/root", nullptr, 0));
             b.ResolveReferences();
         }
