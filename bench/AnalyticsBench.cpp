@@ -1,5 +1,5 @@
 // Analytics on the game thread: what a report costs the frame that makes it (one journal write,
-// the network left to the worker), and an SDK frame in steady play.
+// the network left to the worker), an SDK frame in steady play, and start-up with a full journal.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "sdk/varnel/Varnel.h"
+#include "sdk/varnel/VarnelJournal.h"
 
 namespace {
 
@@ -61,5 +62,23 @@ void BM_SdkFrame(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_SdkFrame);
+
+// Start-up with a full journal (5000 undelivered reports): read back, checked, state stored.
+void BM_OpenFullJournal(benchmark::State& state) {
+    const fs::path dir = BenchDir("open");
+    {
+        VarnelJournal j(dir.string());
+        j.Open();
+        for (int i = 0; i < 5000; ++i)
+            j.Append(R"({"time":"2026-12-24T10:55:16.123Z","kind":"progression","status":"Start","name":"Level 00001","score":0})");
+        j.Sync();
+    }
+    for (auto _ : state) {
+        VarnelJournal j(dir.string());
+        benchmark::DoNotOptimize(j.Open().kept);
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_OpenFullJournal)->Unit(benchmark::kMillisecond);
 
 }  // namespace
