@@ -8,6 +8,7 @@
 #include "engine/haptics/Haptics.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Text.h"
+#include "flow/PauseMenu.h"
 #include "sdk/varnel/Varnel.h"
 
 Ref<GameSettings> GameSettings::Instance;
@@ -90,11 +91,15 @@ void GameSettings::ShowState(Setting s, bool on) {
 void GameSettings::OpenSettings() {
     if (settingsPanel)
         settingsPanel->SetActive(true);
+    if (PauseMenu* menu = PauseMenu::Instance.Get())
+        menu->UpdateJoystick();
 }
 
 void GameSettings::CloseSettings() {
     if (settingsPanel)
         settingsPanel->SetActive(false);
+    if (PauseMenu* menu = PauseMenu::Instance.Get())
+        menu->UpdateJoystick();
 }
 
 bool GameSettings::IsOpen() const {

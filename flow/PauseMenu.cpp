@@ -4,6 +4,8 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/ui/FloatingJoystick.h"
+#include "engine/ui/UiSystem.h"
 #include "flow/GameManager.h"
 #include "flow/GameSettings.h"
 #include "gamecore/EventManager.h"
@@ -34,6 +36,7 @@ void PauseMenu::Awake() {
     Show(pauseButton, false);
     Show(pausePanel, false);
     Show(quitPanel, false);
+    UpdateJoystick();
     if (EventManager* bus = EventManager::Instance()) {
         bus->AddListener(EventManager::EventDelegate<GameStartedEvent>(this, &PauseMenu::OnGameStarted));
         bus->AddListener(EventManager::EventDelegate<GameFinishedEvent>(this, &PauseMenu::OnGameFinished));
@@ -58,7 +61,18 @@ void PauseMenu::OnGameStarted(const GameStartedEvent&) {
 
 void PauseMenu::OnGameFinished(const GameFinishedEvent&) {
     isPlaying = false;
+    isFinished = true;
     Show(pauseButton, false);
+    UpdateJoystick();
+}
+
+void PauseMenu::UpdateJoystick() {
+    const UiSystem* ui = UiSystem::Current();
+    FloatingJoystick* stick = ui ? ui->Joystick() : nullptr;
+    if (!stick)
+        return;
+    const GameSettings* settings = GameSettings::Instance.Get();
+    stick->SetBlocked(isPaused || isFinished || Showing(quitPanel) || (settings && settings->IsOpen()));
 }
 
 void PauseMenu::StopTime() {
@@ -83,6 +97,7 @@ void PauseMenu::Pause() {
     StopTime();
     Show(pauseButton, false);
     Show(pausePanel, true);
+    UpdateJoystick();
 }
 
 void PauseMenu::Resume() {
@@ -93,6 +108,7 @@ void PauseMenu::Resume() {
     isPaused = false;
     RestartTime();
     Show(pauseButton, isPlaying);
+    UpdateJoystick();
 }
 
 void PauseMenu::Retry() {
@@ -104,6 +120,7 @@ void PauseMenu::Retry() {
 void PauseMenu::AskToQuit() {
     StopTime();
     Show(quitPanel, true);
+    UpdateJoystick();
 }
 
 void PauseMenu::Quit() {
@@ -115,6 +132,7 @@ void PauseMenu::StayInGame() {
     Show(quitPanel, false);
     if (!isPaused)
         RestartTime();
+    UpdateJoystick();
 }
 
 bool PauseMenu::HandleBack() {

@@ -28,6 +28,9 @@ public:
     void Quit();
     void StayInGame();
     bool IsPaused() const { return isPaused; }
+    // The on-screen joystick is blocked while any panel covers the play (pause, quit question,
+    // settings, the result screen), so it never shows over a panel nor steers behind one.
+    void UpdateJoystick();
 
     // Escape: closes the settings or the quit question, else pauses or resumes the play, else (on
     // the menu) asks whether to quit. Returns true: Escape never quits at once.
@@ -48,6 +51,7 @@ private:
 
     Ref<EventManager> listenedBus;
     bool isPlaying = false;
+    bool isFinished = false;
     bool isPaused = false;
     bool timeStopped = false;
     float scaleBefore = 1.0f;

@@ -15,10 +15,18 @@ void FloatingJoystick::Release() {
     axes = glm::vec2(0.0f);
 }
 
+void FloatingJoystick::SetBlocked(bool on) {
+    blocked = on;
+    if (on)
+        Release();
+}
+
 void FloatingJoystick::OnPointerEvents(Input& input) {
     // Buttons under the finger claim it first.
     if (UiSystem* ui = UiSystem::Current())
         ui->RoutePointers(input);
+    if (blocked)
+        return;
     const float r = RadiusPixels();
     for (const PointerEvent& e : input.PointerEvents()) {
         switch (e.kind) {

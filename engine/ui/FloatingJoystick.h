@@ -26,6 +26,10 @@ public:
     glm::vec2 Axes() const override { return axes; }
 
     bool IsHeld() const { return held; }
+    // Blocked (a panel covers the play): let go at once, not drawn, and no new finger taken
+    // until unblocked; a finger already down when it is unblocked stays ignored until it lifts.
+    void SetBlocked(bool on);
+    bool IsBlocked() const { return blocked; }
     glm::vec2 Origin() const { return origin; }  // screen pixels
     glm::vec2 Knob() const { return knob; }
     float RadiusPixels() const;
@@ -35,6 +39,7 @@ public:
 
 private:
     bool held = false;
+    bool blocked = false;
     int64_t pointer = 0;
     glm::vec2 origin{0.0f}, knob{0.0f}, axes{0.0f};
 };

@@ -5,6 +5,9 @@
 #include <memory>
 
 #include "engine/core/Core.h"
+#include "engine/input/Input.h"
+#include "engine/ui/FloatingJoystick.h"
+#include "engine/ui/UiSystem.h"
 #include "flow/FlowTypes.h"
 #include "flow/GameSettings.h"
 #include "flow/PauseMenu.h"
@@ -18,6 +21,8 @@ class PauseMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterFlowTypes();
+        engine.AddSystem(std::make_unique<Input>());
+        engine.AddSystem(std::make_unique<UiSystem>()).AddJoystick(joystick);
         engine.AddSceneToBuild(0, "Game", [this](Scene& s) {
             bus = s.CreateObject("Bus").AddComponent<EventManager>();
             GameObject& settingsObject = s.CreateObject("GameSettings");
@@ -47,10 +52,12 @@ protected:
         s += settingsPanel->ActiveSelf() ? "settings " : "";
         s += quitPanel->ActiveSelf() ? "quit? " : "";
         s += engine.GetTime().timeScale == 0.0f ? "frozen" : "running";
+        s += joystick->IsBlocked() ? " no-stick" : "";
         return s;
     }
     static constexpr float kFrame = 1.0f / 60.0f;
     Engine engine;
+    std::shared_ptr<FloatingJoystick> joystick = std::make_shared<FloatingJoystick>();
     EventManager* bus = nullptr;
     GameSettings* settings = nullptr;
     PauseMenu* menu = nullptr;
@@ -65,24 +72,25 @@ protected:
 TEST_F(PauseMenuTest, BackWalksThePanelsAndNeverQuitsAtOnce) {
     EXPECT_EQ(State(), "running");
     EXPECT_TRUE(menu->HandleBack());
-    EXPECT_EQ(State(), "quit? frozen") << "on the menu Back asks whether to quit";
+    EXPECT_EQ(State(), "quit? frozen no-stick") << "on the menu Back asks whether to quit";
     menu->HandleBack();
     EXPECT_EQ(State(), "running");
 
     Deliver(std::make_shared<GameStartedEvent>(nullptr));
     EXPECT_EQ(State(), "button running");
     menu->HandleBack();
-    EXPECT_EQ(State(), "paused frozen");
+    EXPECT_EQ(State(), "paused frozen no-stick");
     settings->OpenSettings();
+    EXPECT_EQ(State(), "paused settings frozen no-stick");
     menu->HandleBack();
-    EXPECT_EQ(State(), "paused frozen") << "Back closes the settings first";
+    EXPECT_EQ(State(), "paused frozen no-stick") << "Back closes the settings first";
     menu->HandleBack();
     EXPECT_EQ(State(), "button running");
 
     Deliver(std::make_shared<GameFinishedEvent>(true));
-    EXPECT_EQ(State(), "running") << "no pause on the result screen";
+    EXPECT_EQ(State(), "running no-stick") << "no pause, and no joystick over the result screen";
     menu->Pause();
-    EXPECT_EQ(State(), "running");
+    EXPECT_EQ(State(), "running no-stick");
     EXPECT_FALSE(engine.HasQuit());
 }
 
@@ -90,9 +98,9 @@ TEST_F(PauseMenuTest, ClosingTheWindowAsksOnceAndClosingAgainQuits) {
     Deliver(std::make_shared<GameStartedEvent>(nullptr));
     menu->Pause();
     EXPECT_TRUE(menu->HandleQuitRequest());
-    EXPECT_EQ(State(), "paused quit? frozen");
+    EXPECT_EQ(State(), "paused quit? frozen no-stick");
     menu->StayInGame();
-    EXPECT_EQ(State(), "paused frozen") << "staying keeps the pause it came from";
+    EXPECT_EQ(State(), "paused frozen no-stick") << "staying keeps the pause it came from";
     EXPECT_TRUE(menu->HandleQuitRequest());
     EXPECT_FALSE(menu->HandleQuitRequest()) << "asked already: the window may close";
     menu->Quit();

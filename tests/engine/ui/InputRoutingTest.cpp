@@ -153,6 +153,37 @@ TEST_F(InputRouting, JoystickAppearsUnderTheFingerClampsAndHasADeadZone) {
     EXPECT_EQ(input->Axes(), glm::vec2(0.0f));
 }
 
+// A panel opening under a held finger: the joystick lets go and hides at once, takes no finger
+// while blocked, and after it ignores the finger still down until a new one comes.
+TEST_F(InputRouting, ABlockedJoystickLetsGoHidesAndWaitsForANewFinger) {
+    const float r = joystick->RadiusPixels();
+    Touch(PointerEvent::Kind::Down, {300, 700});
+    Touch(PointerEvent::Kind::Move, {300, 700 - r});
+    Frame();
+    ASSERT_NEAR(Input::GetAxis("Vertical"), 1.0f, 1e-4f);
+    joystick->SetBlocked(true);
+    Frame();
+    EXPECT_FALSE(joystick->IsHeld());
+    EXPECT_EQ(input->Axes(), glm::vec2(0.0f));
+    ui->BuildDrawList();
+    const size_t drawnBlocked = ui->DrawList().QuadCount();
+
+    Touch(PointerEvent::Kind::Up, {300, 700 - r});
+    Touch(PointerEvent::Kind::Down, {500, 900}, 2);
+    Frame();
+    EXPECT_FALSE(joystick->IsHeld()) << "no finger taken while blocked";
+    joystick->SetBlocked(false);
+    Touch(PointerEvent::Kind::Move, {500 + r, 900}, 2);
+    Frame();
+    EXPECT_FALSE(joystick->IsHeld()) << "the finger that went down under the panel stays ignored";
+    Touch(PointerEvent::Kind::Up, {500 + r, 900}, 2);
+    Touch(PointerEvent::Kind::Down, {400, 800}, 3);
+    Frame();
+    EXPECT_TRUE(joystick->IsHeld());
+    ui->BuildDrawList();
+    EXPECT_GT(ui->DrawList().QuadCount(), drawnBlocked) << "drawn again once held";
+}
+
 TEST_F(InputRouting, JoystickRadiusScalesWithTheScreen) {
     Screen::SetSize(720, 1280);
     EXPECT_NEAR(joystick->RadiusPixels(), joystick->radius * 2.0f / 3.0f, 1e-3f);
