@@ -158,8 +158,15 @@ void Varnel::DesignEvent(const std::string& eventName, float value) {
 void Varnel::SetAnalyticsEnabled(bool on) {
     PlayerPrefs::SetInt(kEnabledKey, on ? 1 : 0);
     PlayerPrefs::Save();
-    if (Varnel* v = Get())
-        v->ApplySettings();
+    Varnel* v = Get();
+    if (!v)
+        return;
+    v->ApplySettings();
+    if (!PlayerPrefs::Get()) {  // nowhere to store it: the switch holds for this run
+        v->enabled = on;
+        if (v->uploader)
+            v->uploader->SetEnabled(on && v->options.sendReports);
+    }
 }
 
 void Varnel::AddInitializedHandler(const void* owner, std::function<void()> handler) {
