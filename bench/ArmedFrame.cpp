@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "enemies/Bullet.h"
 #include "enemies/CombatStats.h"
@@ -174,5 +175,54 @@ void BM_ArmedFrame(benchmark::State& state) {
     state.counters["shots"] = CombatStats::Instance->shots - shotsBefore;
 }
 BENCHMARK(BM_ArmedFrame)->Args({20, 300})->Unit(benchmark::kMicrosecond);
+
+// One missile blast among enemies: the overlap query, a life point off each enemy inside the reach
+// (each dies and returns to its pool), the effect taken from the pool. The enemies are stood up again
+// between blasts, which is part of the measured time.
+void BM_MissileBlast(benchmark::State& state) {
+    const int inside = static_cast<int>(state.range(0));
+    Engine engine;
+    engine.AddSystem(std::make_unique<PhysicsWorld>());
+    std::unique_ptr<Scene> templates = Engine::CreateTemplateScene("Templates");
+    engine.CreateEmptyScene("Blast");
+    engine.CreateObject("Bus").AddComponent<EventManager>();
+    engine.CreateObject("CombatStats").AddComponent<CombatStats>();
+    MakePool(engine, *templates);
+    std::vector<Opponent*> enemies;
+    for (int i = 0; i < inside; ++i) {
+        GameObject& go = engine.CreateObject("Enemy");
+        go.SetActive(false);
+        go.SetLayer(Layers::kEnemy);
+        const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(inside);
+        go.transform().SetPosition(glm::vec3(2.5f * std::cos(a), 0.0f, 2.5f * std::sin(a)));
+        go.AddComponent<BoxCollider>()->isTrigger = true;
+        go.AddComponent<Rigidbody>()->useGravity = false;
+        enemies.push_back(go.AddComponent<Opponent>());
+        go.SetActive(true);
+    }
+    Pool& pool = *Pool::Instance;
+    auto blast = [&] {
+        GameObject* missile = pool.GetPooledObject(PoolTags::kMissile);
+        missile->transform().SetPosition(glm::vec3(0.0f, 0.5f, 0.0f));
+        missile->SetActive(true);
+        missile->GetComponent<Missile>()->Explode();
+        for (Opponent* o : enemies) {
+            o->life = 1;
+            o->gameObject().SetActive(true);
+        }
+    };
+    for (int i = 0; i < 5; ++i)
+        blast();
+
+    const size_t allocationsBefore = gAllocations.load();
+    size_t blasts = 0;
+    for (auto _ : state) {
+        blast();
+        ++blasts;
+    }
+    state.counters["allocs/blast"] =
+        static_cast<double>(gAllocations.load() - allocationsBefore) / static_cast<double>(blasts);
+}
+BENCHMARK(BM_MissileBlast)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

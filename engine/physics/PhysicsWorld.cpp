@@ -112,6 +112,8 @@ struct PhysicsWorld::Impl {
     std::vector<ContactPair> pairs;  // overlapping now, sorted
     std::vector<ContactPair> current, exits, enters;
     std::vector<PhysicsColliderEntry*> sweepHits;
+    // What the last sphere overlap query found; kept so that a query allocates nothing.
+    std::vector<PhysicsColliderEntry*> overlapFound;
 
     Impl() {
         filter.impl = this;
@@ -1009,7 +1011,9 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
 };
 
 struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
-    OverlapCallback(uint32_t mask, bool triggers) : layerMask(mask), includeTriggers(triggers) {
+    OverlapCallback(uint32_t mask, bool triggers, std::vector<PhysicsColliderEntry*>& out)
+        : layerMask(mask), includeTriggers(triggers), found(out) {
+        found.clear();
         m_collisionFilterGroup = kDetectGroup;
         m_collisionFilterMask = kDetectGroup;
     }
@@ -1030,7 +1034,7 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
     }
     uint32_t layerMask;
     bool includeTriggers;
-    std::vector<PhysicsColliderEntry*> found;
+    std::vector<PhysicsColliderEntry*>& found;
 };
 
 }  // namespace
@@ -1063,7 +1067,7 @@ int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, uint32_t 
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-    OverlapCallback cb(layerMask, includeTriggers);
+    OverlapCallback cb(layerMask, includeTriggers, impl->overlapFound);
     impl->world.contactTest(&probe, cb);
     std::sort(cb.found.begin(), cb.found.end(), [](auto* x, auto* y) { return x->serial < y->serial; });
     cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());
