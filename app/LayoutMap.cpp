@@ -118,8 +118,10 @@ bool LayoutMap::Write(const LG::LevelGenerator& gen, const std::string& file, st
     }
     for (const LG::PlacedPiece& p : gen.PlacedPieces()) {
         if (p.hasBox && p.isDeadEnd) {
-            canvas.Box(p.box, {60, 52, 72}, {30, 26, 36});
-            canvas.Cross(p.box, {230, 70, 70});
+            // Caps are thin: drawn a unit larger all round, so that they show at any scale.
+            const Bounds mark{p.box.center, p.box.extents + glm::vec3(1.0f)};
+            canvas.Box(mark, {60, 52, 72}, {30, 26, 36});
+            canvas.Cross(mark, {230, 70, 70});
         }
     }
     DrawMarkers(gen, canvas, unit);

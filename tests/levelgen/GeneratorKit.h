@@ -80,23 +80,24 @@ protected:
                 spot.AddComponent<LG::AdvancedExit>()->CreatesTags = spots[i].advancedTags;
             spot.SetActive(spots[i].active);
         }
+        section->Bounds = &AddBounds(root, box);
+        return *section;
+    }
+
+    // A "Bounds" child of root holding one footprint box.
+    LG::Bounds& AddBounds(GameObject& root, const Box& box) {
         GameObject& bounds = templates->CreateObject("Bounds", &root.transform());
-        section->Bounds = bounds.AddComponent<LG::Bounds>();
         auto* collider = bounds.AddComponent<BoxCollider>();
         collider->center = box.center;
         collider->size = box.size;
-        return *section;
+        return *bounds.AddComponent<LG::Bounds>();
     }
 
     // A cap across the opening, inside the parent's tile.
     LG::DeadEnd& AddDeadEnd(const std::string& name, Box box = {{0, 0.5f, -0.3f}, {6, 1, 0.2f}}) {
         GameObject& root = templates->CreateObject(name);
         auto* deadEnd = root.AddComponent<LG::DeadEnd>();
-        GameObject& bounds = templates->CreateObject("Bounds", &root.transform());
-        deadEnd->Bounds = bounds.AddComponent<LG::Bounds>();
-        auto* collider = bounds.AddComponent<BoxCollider>();
-        collider->center = box.center;
-        collider->size = box.size;
+        deadEnd->Bounds = &AddBounds(root, box);
         return *deadEnd;
     }
 
