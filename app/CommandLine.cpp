@@ -40,6 +40,7 @@ uint64_t HeadlessOptions::FrameCount() const {
 
 const char* CommandLine::Usage() {
     return "usage: boomblade                          play in a window\n"
+           "       boomblade --autoplay [--data-dir DIR]   the built-in bot plays in a window\n"
            "       boomblade validate [PATH...]       check content files (default: all of the content "
            "folder)\n"
            "       boomblade schema [FILE]            write the JSON Schema of content files (default: stdout)\n"
@@ -98,6 +99,8 @@ std::optional<Command> CommandLine::Parse(const std::vector<std::string>& args, 
     }
     if (args[0] == "levelgen")
         return ParseLevelgen(args, error);
+    if (args[0] == "--autoplay" || args[0] == "--data-dir")
+        return ParseWindow(args, error);
     if (args[0] != "--headless") {
         error = "unknown command or option '" + args[0] + "'";
         return std::nullopt;
@@ -289,5 +292,24 @@ std::optional<Command> CommandLine::ParseLevelgen(const std::vector<std::string>
     }
     if (!seedGiven)
         return fail("--seed N is needed");
+    return command;
+}
+
+std::optional<Command> CommandLine::ParseWindow(const std::vector<std::string>& args, std::string& error) {
+    Command command;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--autoplay" && !command.windowAutoplay) {
+            command.windowAutoplay = true;
+        } else if (args[i] == "--data-dir" && command.windowDataDir.empty()) {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                error = "--data-dir needs a value";
+                return std::nullopt;
+            }
+            command.windowDataDir = args[++i];
+        } else {
+            error = "the window takes --autoplay and --data-dir DIR once each, not '" + args[i] + "'";
+            return std::nullopt;
+        }
+    }
     return command;
 }

@@ -56,6 +56,9 @@ struct Command {
     std::vector<std::string> validatePaths;
     std::string schemaFile;  // empty: stdout
     LevelgenOptions levelgen;
+    // The window: `boomblade [--autoplay] [--data-dir DIR]`.
+    bool windowAutoplay = false;
+    std::string windowDataDir;
 };
 
 class CommandLine {
@@ -65,5 +68,6 @@ public:
     static const char* Usage();
 
 private:
+    static std::optional<Command> ParseWindow(const std::vector<std::string>& args, std::string& error);
     static std::optional<Command> ParseLevelgen(const std::vector<std::string>& args, std::string& error);
 };

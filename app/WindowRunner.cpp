@@ -1,12 +1,15 @@
 #include "app/WindowRunner.h"
 
 #include <iostream>
+#include <memory>
 
+#include "app/AutoplayBot.h"
 #include "app/GameAssembly.h"
 #include "app/GameScenes.h"
 #include "app/Registration.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/platform/WindowLoop.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/RenderSystem.h"
@@ -30,6 +33,8 @@ int RunWindow(const WindowRunOptions& options) {
         return 1;
     }
     const GameSystems systems = AssembleGame(engine, std::move(assembly));
+    if (options.autoplay)
+        systems.input.AddSource(std::make_shared<AutoplayBot>());
     WindowLoopOptions loop;
     loop.maxFrames = options.maxFrames;
     // F3 presses the game scene's frame-time switch (presentation/FrameTimeSetting.h).

@@ -40,5 +40,8 @@ int main(int argc, char** argv) {
         case Command::Kind::Window:
             break;
     }
-    return RunWindow(WindowRunOptions{});
+    WindowRunOptions window;
+    window.autoplay = command->windowAutoplay;
+    window.dataDir = command->windowDataDir;
+    return RunWindow(window);
 }

@@ -88,6 +88,15 @@ TEST(CommandLineTest, HelpAndVersionAreCommandsOfTheirOwn) {
     }
 }
 
+TEST(CommandLineTest, TheWindowTakesTheBotAndADataFolder) {
+    std::string error;
+    const auto c = Parse({"--data-dir", "/tmp/d", "--autoplay"}, error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_EQ(c->kind, Command::Kind::Window);
+    EXPECT_TRUE(c->windowAutoplay);
+    EXPECT_EQ(c->windowDataDir, "/tmp/d");
+}
+
 TEST(CommandLineTest, LevelgenReadsItsTemplateAndOptions) {
     std::string error;
     const auto c = Parse({"levelgen", "levels/Generated2.prefab.json", "--seed", "-42", "--json", "l.json", "--png",
@@ -141,6 +150,9 @@ TEST(CommandLineTest, UnknownOptionsAndBadValuesAreRefusedWithTheReason) {
         {{"schema", "--pretty"}, "schema: expected at most one output FILE"},
         {{"--version", "--headless"}, "'--version' takes no arguments"},
         {{"levelgen"}, "levelgen: --seed N is needed"},
+        {{"--autoplay", "--autoplay"}, "the window takes --autoplay and --data-dir DIR once each"},
+        {{"--autoplay", "--data-dir"}, "--data-dir needs a value"},
+        {{"--data-dir", "d", "--frames", "3"}, "not '--frames'"},
         {{"levelgen", "--seed", "12x"}, "--seed expects a whole number -2147483648"},
         {{"levelgen", "--seed", "2147483648"}, "--seed expects"},
         {{"levelgen", "--seed", "1", "--seed", "2"}, "--seed is given twice"},
