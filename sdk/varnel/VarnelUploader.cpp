@@ -123,7 +123,10 @@ void VarnelUploader::Failed() {
     delay = delay.count() == 0 ? options.retryFirst : std::min(delay * 2, options.retryMax);
     static thread_local std::minstd_rand jitter{std::random_device{}()};
     const double keep = 0.75 + 0.25 * std::uniform_real_distribution<double>(0.0, 1.0)(jitter);
-    nextAttempt = Clock::now() + std::chrono::duration_cast<Clock::duration>(delay * keep);
+    const auto wait = std::max(std::chrono::duration_cast<Clock::duration>(delay * keep),
+                               std::chrono::duration_cast<Clock::duration>(serverDelay));
+    serverDelay = std::chrono::milliseconds(0);
+    nextAttempt = Clock::now() + wait;
 }
 
 std::string VarnelUploader::Body(const VarnelJournal::Batch& batch) const {
@@ -141,6 +144,58 @@ std::string VarnelUploader::Body(const VarnelJournal::Batch& batch) const {
     return body;
 }
 
+void VarnelUploader::Configure(void* handle, const std::string& url, const std::string& body,
+                               const void* headers) const {
+    CURL* e = static_cast<CURL*>(handle);
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "Boomblade-Varnel/1");
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, static_cast<const curl_slist*>(headers));
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options.requestTimeout.count()));
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Discard);
+}
+
+// Runs the request on the multi handle until it ends or the uploader stops; false when stopped.
+bool VarnelUploader::Perform(void* handle, int& curlResult) {
+    CURL* e = static_cast<CURL*>(handle);
+    CURLM* m = static_cast<CURLM*>(multi);
+    if (!m || curl_multi_add_handle(m, e) != CURLM_OK) {
+        curlResult = CURLE_FAILED_INIT;
+        return true;
+    }
+    bool finished = false;
+    curlResult = CURLE_FAILED_INIT;
+    while (!finished) {
+        {
+            std::lock_guard lock(mutex);
+            if (stopping)
+                break;
+        }
+        int running = 0;
+        if (curl_multi_perform(m, &running) != CURLM_OK)
+            break;
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(m, &left)) {
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == e) {
+                curlResult = msg->data.result;
+                finished = true;
+            }
+        }
+        if (!finished)
+            curl_multi_poll(m, nullptr, 0, 1000, nullptr);
+    }
+    curl_multi_remove_handle(m, e);
+    std::lock_guard lock(mutex);
+    return !stopping;
+}
+
 VarnelUploader::PostResult VarnelUploader::Post(const std::string& url, const VarnelJournal::Batch& batch) {
     const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     if (!easy)
@@ -150,52 +205,20 @@ VarnelUploader::PostResult VarnelUploader::Post(const std::string& url, const Va
     curl_slist* raw = curl_slist_append(nullptr, "Content-Type: application/json");
     raw = curl_slist_append(raw, idHeader.c_str());
     const std::unique_ptr<curl_slist, ListDeleter> headers(raw);
-    CURL* e = easy.get();
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "Boomblade-Varnel/1");
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options.requestTimeout.count()));
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Discard);
-
-    CURLM* m = static_cast<CURLM*>(multi);
-    if (!m || curl_multi_add_handle(m, e) != CURLM_OK)
-        return PostResult::Failed;
-    CURLcode done = CURLE_OK;
-    bool finished = false;
-    bool stopped = false;
-    while (!finished) {
-        {
-            std::lock_guard lock(mutex);
-            stopped = stopping;
-        }
-        if (stopped)
-            break;
-        int running = 0;
-        if (curl_multi_perform(m, &running) != CURLM_OK)
-            break;
-        int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(m, &left)) {
-            if (msg->msg == CURLMSG_DONE && msg->easy_handle == e) {
-                done = msg->data.result;
-                finished = true;
-            }
-        }
-        if (!finished)
-            curl_multi_poll(m, nullptr, 0, 1000, nullptr);
-    }
-    curl_multi_remove_handle(m, e);
-    if (stopped)
+    Configure(easy.get(), url, body, headers.get());
+    int done = CURLE_OK;
+    if (!Perform(easy.get(), done))
         return PostResult::Stopped;
     long status = 0;
-    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
-    return finished && done == CURLE_OK && status >= 200 && status < 300 ? PostResult::Delivered
-                                                                          : PostResult::Failed;
+    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    if (done == CURLE_OK && status >= 200 && status < 300)
+        return PostResult::Delivered;
+    // A server that says when to come back (429, 503) is believed, within the longest back-off.
+    curl_off_t retryAfter = 0;
+    if (done == CURLE_OK && curl_easy_getinfo(easy.get(), CURLINFO_RETRY_AFTER, &retryAfter) == CURLE_OK &&
+        retryAfter > 0) {
+        std::lock_guard lock(mutex);
+        serverDelay = std::min<std::chrono::milliseconds>(std::chrono::seconds(retryAfter), options.retryMax);
+    }
+    return PostResult::Failed;
 }

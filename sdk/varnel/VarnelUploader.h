@@ -4,7 +4,8 @@
 //
 // A batch answered with a 2xx status is delivered. Anything else (no connection, a timeout, another
 // status) is retried with the same batch and id after a back-off that doubles from retryFirst up to
-// retryMax, with a random quarter taken off so that many players do not retry in step. Nothing is
+// retryMax, with up to a quarter taken off at random so that many players do not retry in step;
+// a Retry-After from the server (429, 503) is waited out, within retryMax. Nothing is
 // dropped for failing: only the journal's bound drops reports. HTTPS certificates and host names
 // are always checked; redirects are not followed. docs/analytics.md gives the wire format.
 //
@@ -52,6 +53,8 @@ private:
     void Run();
     bool ShouldSend(std::chrono::steady_clock::time_point now) const;
     PostResult Post(const std::string& url, const VarnelJournal::Batch& batch);
+    void Configure(void* easy, const std::string& url, const std::string& body, const void* headers) const;
+    bool Perform(void* easy, int& curlResult);
     std::string Body(const VarnelJournal::Batch& batch) const;
     void Failed();
 
@@ -66,6 +69,7 @@ private:
     bool stopping = false;
     std::chrono::steady_clock::time_point nextAttempt{};
     std::chrono::milliseconds delay{0};
+    std::chrono::milliseconds serverDelay{0};  // a Retry-After of the last answer
     std::atomic<uint64_t> attempts{0};
     std::atomic<uint64_t> failures{0};
     std::atomic<uint64_t> failuresInARow{0};

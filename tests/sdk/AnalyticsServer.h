@@ -24,6 +24,7 @@ public:
     struct Answer {
         int status = 200;
         bool hang = false;  // take the batch, then answer only after the client gave up
+        int retryAfter = 0;  // seconds, sent as Retry-After when above 0
     };
 
     enum class Tls { None, SelfSigned };
@@ -72,6 +73,10 @@ public:
         std::lock_guard lock(mutex);
         return keys;
     }
+    std::vector<std::chrono::steady_clock::time_point> Arrivals() {
+        std::lock_guard lock(mutex);
+        return arrivals;
+    }
 
 private:
     static std::unique_ptr<httplib::Server> MakeServer(Tls tls) {
@@ -107,6 +112,7 @@ private:
             script.pop_front();
         nlohmann::json body = nlohmann::json::parse(req.body, nullptr, false);
         requests.push_back(body);
+        arrivals.push_back(std::chrono::steady_clock::now());
         keys.push_back(req.get_header_value("Idempotency-Key"));
         if (answer.status / 100 == 2 && body.is_object() && body.contains("batch")) {
             if (takenIds.insert(body["batch"].get<std::string>()).second) {
@@ -118,6 +124,8 @@ private:
         if (answer.hang)
             changed.wait_for(lock, std::chrono::seconds(3), [&] { return stopping; });
         res.status = answer.status;
+        if (answer.retryAfter > 0)
+            res.set_header("Retry-After", std::to_string(answer.retryAfter));
         res.set_content("{}", "application/json");
     }
 
@@ -131,6 +139,7 @@ private:
     std::deque<Answer> script;
     std::vector<nlohmann::json> requests;
     std::vector<std::string> keys;
+    std::vector<std::chrono::steady_clock::time_point> arrivals;
     std::set<std::string> takenIds;
     std::vector<uint64_t> counted;
 };

@@ -45,11 +45,8 @@ protected:
         VarnelOptions o;
         o.dataDir = dataDir.string();
         o.sendReports = sendReports;
-        o.upload.retryFirst = 40ms;
-        o.upload.retryMax = 160ms;
-        o.upload.connectTimeout = 2s;
+        o.upload = upload;
         o.upload.requestTimeout = requestTimeout;
-        o.upload.batchSize = 8;
         sdk = &engine->AddSystem(std::make_unique<Varnel>(o));
     }
     static void Events(int from, int to) {
@@ -68,6 +65,15 @@ protected:
         return v;
     }
 
+    // Quick retries, so that a test sees several attempts.
+    VarnelUploadOptions upload = [] {
+        VarnelUploadOptions u;
+        u.retryFirst = 40ms;
+        u.retryMax = 160ms;
+        u.connectTimeout = 2s;
+        u.batchSize = 8;
+        return u;
+    }();
     AnalyticsServer server;
     TestFolder folder{"boomblade-upload"};
     const fs::path& dataDir = folder.path;
@@ -139,6 +145,17 @@ TEST_F(VarnelUploadTest, AFailingOrHangingServerIsTriedAgainWithNothingLostOrDou
         EXPECT_EQ(requests[i]["batch"], requests[0]["batch"]) << "attempt " << i;
     EXPECT_GE(sdk->Uploader()->Failures(), 4u);
     EXPECT_EQ(sdk->Uploader()->FailuresInARow(), 0u);
+}
+
+TEST_F(VarnelUploadTest, AServerThatSaysWhenToComeBackIsBelieved) {
+    server.Script({{503, false, 1}});
+    upload.retryMax = 5s;
+    Start(server.Url());
+    Events(1, 1);
+    ASSERT_EQ(server.WaitForReports(1), 1u);
+    const auto arrivals = server.Arrivals();
+    ASSERT_EQ(arrivals.size(), 2u);
+    EXPECT_GE(arrivals[1] - arrivals[0], 900ms) << "retried before the Retry-After of 1 s";
 }
 
 TEST_F(VarnelUploadTest, ABatchCutShortByAQuitGoesOutAtTheNextStart) {
