@@ -175,7 +175,7 @@ void Lightsaber::StartBoomerang(const glm::vec3& newDirection) {
     isCharging = false;
     isUncharging = true;
     canBeLaunched = false;
-    flyingSpeed = 2.0f * ChargeRatio() + 1.0f;
+    flyingSpeed = ThrowReach(ChargeRatio()) / (kOutwardSpeed * kFlyingDuration);
     currentDuration = 0.0f;
     flyingDuration = kFlyingDuration;
     SetHitBoxSize(colliderThrownSize);

@@ -84,6 +84,9 @@ public:
     float ChargeRatio() const {
         return maxChargingTime > 0.0f ? currentChargingTime / maxChargingTime : 0.0f;
     }
+    // How far a throw at this charge flies out before it turns: the outward leg's length, as
+    // StartBoomerang flies it (8 units at no charge, 24 at full).
+    static float ThrowReach(float chargeRatio) { return kOutwardSpeed * kFlyingDuration * (2.0f * chargeRatio + 1.0f); }
 
     // The start of a spin, saber still in the hand: flat at height 0.5, spin-size hit box, trail on,
     // a shock wave from the world pool.

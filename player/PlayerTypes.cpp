@@ -1,6 +1,7 @@
 #include "player/PlayerTypes.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "player/AimLine.h"
 #include "player/CameraManager.h"
 #include "player/FirstDetector.h"
 #include "player/Lightsaber.h"
@@ -18,4 +19,6 @@ void RegisterPlayerTypes() {
     // The two enemy detectors that ride with the player.
     registry.Register<FirstDetector>("FirstDetector");
     registry.Register<SecondDetector>("SecondDetector");
+    // The floor line of the next throw, after the saber's charge of the frame.
+    registry.Register<AimLine>("AimLine", AimLine::kExecutionOrder);
 }

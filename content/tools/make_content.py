@@ -916,9 +916,9 @@ if __name__ == "__main__":
         write(path, data)
     for path, data in level_sections.files(sys.modules[__name__]).items():
         write(path, data)
-    import menus  # the settings, pause and quit panels (content/tools/menus.py)
-    write("scenes/Game.scene.json",
-          menus.add_to(armed.extend_scene(presentation.dress_scene(sys.modules[__name__], scene()))))
+    import aim_line, menus  # the throw's floor line; the settings, pause and quit panels
+    write("scenes/Game.scene.json", menus.add_to(aim_line.dress(sys.modules[__name__], armed.extend_scene(
+        presentation.dress_scene(sys.modules[__name__], scene())))))
     for path, data in presentation.files(sys.modules[__name__]).items():
         write(path, data)
     import sounds  # the sound effects and music loops, synthesised (content/tools/sounds.py)
