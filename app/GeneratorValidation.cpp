@@ -5,6 +5,7 @@
 
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/GameObject.h"
+#include "flow/Level.h"
 #include "levelgen/GeneratorDataCheck.h"
 #include "levelgen/LevelGenerator.h"
 
@@ -25,6 +26,24 @@ void FindGenerators(const json& object, const std::string& at, std::vector<std::
     }
     const json children = object.value("children", json::array());
     for (size_t i = 0; i < children.size(); ++i) FindGenerators(children[i], at + "/children/" + std::to_string(i), out);
+}
+
+// The generator builds in its start step, and the level gathers its groups and finds its finish
+// line in its own: the generator must start first, which the engine does for an earlier component
+// of the same object.
+bool StartsBeforeItsLevel(const LG::LevelGenerator& generator) {
+    const Level* level = generator.gameObject().GetComponentInParent<Level>();
+    if (!level)
+        return true;
+    if (&level->gameObject() != &generator.gameObject())
+        return false;
+    for (const auto& c : generator.gameObject().Components()) {
+        if (c.get() == &generator)
+            return true;
+        if (c.get() == level)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -48,5 +67,9 @@ void GeneratorValidation::Check(ContentLibrary& library, const std::string& cont
     for (size_t g = 0; g < generators.size() && g < pointers.size(); ++g) {
         for (const LG::GeneratorProblem& p : LG::GeneratorDataCheck::Check(*generators[g]))
             errors.push_back({file.string(), pointers[g] + p.field, p.what});
+        if (!StartsBeforeItsLevel(*generators[g]))
+            errors.push_back({file.string(), pointers[g],
+                              "the LevelGenerator must be a component of the Level's own object, listed before the "
+                              "Level, so that the layout is built before the level gathers its enemy groups"});
     }
 }

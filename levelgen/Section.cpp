@@ -55,8 +55,10 @@ void Section::GenerateSection(Transform& exit) {
     AdvancedExit* advanced = exit.gameObject().GetComponent<AdvancedExit>();
     Section& candidate = IsAdvancedExit(exit) ? BuildSectionFromExit(*advanced) : BuildSectionFromExit(exit);
     candidate.parentPiece = pieceIndex;
-    if (!candidate.Bounds)
-        throw LevelBuildException("section '" + candidate.gameObject().Name() + "' has no Bounds");
+    for (const Section* s : {&candidate, this}) {
+        if (!s->Bounds)
+            throw LevelBuildException("section '" + s->gameObject().Name() + "' has no Bounds");
+    }
     if (LevelGenerator->IsSectionValid(*candidate.Bounds, *Bounds)) {
         candidate.Initialize(*LevelGenerator, order);
         return;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "GeneratorKit.h"
 #include "engine/core/Log.h"
@@ -103,6 +104,24 @@ TEST_F(LevelGeneratorTest, SeedZeroRecordsTheServiceSeedWithoutReseeding) {
     LG::LevelGenerator& again = MakeGenerator(gen.Seed, 3, 10, {"c"});
     again.Build();
     EXPECT_EQ(DrawsSince(808, Probe()), 2 + 3 + 3 + 1);
+}
+
+TEST_F(LevelGeneratorTest, EachPassThroughTheLevelListGetsASeedOfItsOwn) {
+    LG::LevelGenerator& gen = MakeGenerator(1301, 1, 1, {});
+    gen.SeedForPass(0);
+    EXPECT_EQ(gen.Seed, 1301) << "the first pass keeps the designer's seed";
+    std::set<int> seeds;
+    for (int pass = 1; pass <= 200; ++pass) {
+        LG::LevelGenerator& later = MakeGenerator(1301, 1, 1, {});
+        later.SeedForPass(pass);
+        EXPECT_NE(later.Seed, 0);
+        seeds.insert(later.Seed);
+    }
+    EXPECT_EQ(seeds.size(), 200u);
+    EXPECT_FALSE(seeds.contains(1301));
+    LG::LevelGenerator& unseeded = MakeGenerator(0, 1, 1, {});
+    unseeded.SeedForPass(3);
+    EXPECT_EQ(unseeded.Seed, 0) << "seed 0 keeps meaning: the random service's own seed";
 }
 
 TEST_F(LevelGeneratorTest, DuplicateRuleTagsThrowBeforeAnySectionExists) {

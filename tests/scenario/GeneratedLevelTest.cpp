@@ -194,14 +194,19 @@ TEST_F(GeneratedLevelTest, ValidateReportsGeneratorDataThatCannotBuild) {
     fs::copy(ContentRoot::Default(SourceDir() / "content"), content, fs::copy_options::recursive);
     const fs::path level = content / "levels" / "Generated1.prefab.json";
     json data = json::parse(ReadFile(level));
-    json& gen = data["root"]["components"][0];
+    json& gen = data["root"]["components"][0];  // swapped below
     ASSERT_EQ(gen["type"], "LevelGenerator");
     gen["DeadEnds"] = json::array();
     gen["InitialSectionTags"] = {"start", "nowhere"};
+    // The level first: it would gather its groups before the layout exists.
+    std::swap(data["root"]["components"][0], data["root"]["components"][1]);
     std::ofstream(level) << data.dump(1);
     std::ostringstream out, err;
     EXPECT_EQ(Validator::Run({level.string()}, content, out, err), 1);
-    const std::string file = level.string() + ": /root/components/0/";
+    const std::string file = level.string() + ": /root/components/1/";
+    EXPECT_NE(err.str().find(level.string() + ": /root/components/1: the LevelGenerator must be a component"),
+              std::string::npos)
+        << err.str();
     EXPECT_NE(err.str().find(file + "DeadEnds: DeadEnds is empty"), std::string::npos) << err.str();
     EXPECT_NE(err.str().find(file + "InitialSectionTags/1: InitialSectionTags requests the tag 'nowhere'"),
               std::string::npos)
