@@ -191,4 +191,22 @@ TEST_F(GameContentTest, StoredLevelsPlaceTheirTemplates) {
     }
 }
 
+// Level 7 opens with a gun squad that comes at once. A player who starts and then stands still is
+// shot: the gun enemies face the player, their bullets leave level at body height and meet the
+// player's layer, and the level is lost before the crowd beside them (4 units per second from 20
+// units away, 3 s after the start) could touch the player.
+TEST_F(GameContentTest, APlayerStandingBeforeAGunSquadIsShot) {
+    StoreProgress(11, 0);
+    const PlayResult r = Play(12.0, R"({"events": [{"t": 0.0, "axes": [0, 1]}, {"t": 0.1, "axes": [0, 0]}]})");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.summary.value("result", ""), "lost") << r.summary.dump();
+    const auto finished = r.Lines("bus", "GameFinishedEvent");
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_LT(finished[0].value("t", 99.0), 7.5) << "the crowd had not arrived yet";
+    EXPECT_GE(r.summary["stats"].value("shots", 0), 1) << r.summary.dump();
+    EXPECT_EQ(r.summary["stats"].value("blasts", -1), 0) << r.summary.dump();
+    for (const json& l : r.Lines("log"))
+        EXPECT_NE(l.value("level", ""), "error") << l.dump();
+}
+
 }  // namespace
