@@ -3,6 +3,7 @@
 // step with all their trigger bodies; and the heap allocations of such a frame, shots included.
 #define BOOM_COUNT_ALLOCATIONS
 #include "bench/AllocationCounter.h"
+#include "bench/ChasingCrowd.h"
 
 #include <benchmark/benchmark.h>
 
@@ -105,43 +106,29 @@ void MakeShooter(Engine& engine, Transform& group, const glm::vec3& at, float ti
     armed->SetCurrentTimeBeforeFiringAgain(timerStart);
 }
 
-void MakeCrowd(Engine& engine, Transform& group, int count) {
-    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
-    for (int i = 0; i < count; ++i) {
-        GameObject& go = engine.CreateObject("Enemy", &group);
-        go.SetActive(false);
-        go.SetLayer(Layers::kEnemy);
-        go.transform().SetPosition(glm::vec3(2.0f * static_cast<float>(i % side - side / 2), 0.0f,
-                                             -2.0f * static_cast<float>(i / side)));
-        go.AddComponent<BoxCollider>()->isTrigger = true;
-        auto* body = go.AddComponent<Rigidbody>();
-        body->useGravity = false;
-        go.AddComponent<Opponent>()->ownRigidbody = body;
-        go.SetActive(true);
+// The engine both benchmarks play in: physics, the bus, the fight's counter and the world pool.
+struct FireRange {
+    FireRange() {
+        engine.AddSystem(std::make_unique<PhysicsWorld>());
+        engine.CreateEmptyScene("UnderFire");
+        engine.CreateObject("Bus").AddComponent<EventManager>();
+        engine.CreateObject("CombatStats").AddComponent<CombatStats>();
+        MakePool(engine, *templates);
     }
-}
+    Engine engine;
+    std::unique_ptr<Scene> templates = Engine::CreateTemplateScene("Templates");
+};
 
 void BM_ArmedFrame(benchmark::State& state) {
     const int shooters = static_cast<int>(state.range(0));
     const int crowd = static_cast<int>(state.range(1));
-    Engine engine;
-    engine.AddSystem(std::make_unique<PhysicsWorld>());
-    std::unique_ptr<Scene> templates = Engine::CreateTemplateScene("Templates");
-    engine.CreateEmptyScene("UnderFire");
-    engine.CreateObject("Bus").AddComponent<EventManager>();
-    engine.CreateObject("CombatStats").AddComponent<CombatStats>();
-    MakePool(engine, *templates);
-    GameObject& player = engine.CreateObject("Player");
-    player.SetLayer(Layers::kPlayer);
+    FireRange range;
+    Engine& engine = range.engine;
     // Far ahead: the crowd and the shooters keep their formation and every shot flies on for its
     // whole life, so that each measured frame does the same kind of work.
-    player.transform().SetPosition(glm::vec3(0, 0, 10000));
-    player.AddComponent<BoxCollider>();
-    player.AddComponent<Rigidbody>()->isKinematic = true;
-
-    GameObject& groupObject = engine.CreateObject("Group");
-    auto* group = groupObject.AddComponent<EnemyGroup>();
-    MakeCrowd(engine, groupObject.transform(), crowd);
+    GameObject& player = bench::FarPlayer(engine);
+    EnemyGroup* group = &bench::ChasingCrowd(engine, crowd);
+    GameObject& groupObject = group->gameObject();
     for (int i = 0; i < shooters; ++i) {
         // In a row ahead of the crowd, timers spread so that the shots come one after another.
         const glm::vec3 at(2.0f * static_cast<float>(i - shooters / 2), 0.0f, 6.0f);
@@ -181,13 +168,8 @@ BENCHMARK(BM_ArmedFrame)->Args({20, 300})->Unit(benchmark::kMicrosecond);
 // between blasts, which is part of the measured time.
 void BM_MissileBlast(benchmark::State& state) {
     const int inside = static_cast<int>(state.range(0));
-    Engine engine;
-    engine.AddSystem(std::make_unique<PhysicsWorld>());
-    std::unique_ptr<Scene> templates = Engine::CreateTemplateScene("Templates");
-    engine.CreateEmptyScene("Blast");
-    engine.CreateObject("Bus").AddComponent<EventManager>();
-    engine.CreateObject("CombatStats").AddComponent<CombatStats>();
-    MakePool(engine, *templates);
+    FireRange range;
+    Engine& engine = range.engine;
     std::vector<Opponent*> enemies;
     for (int i = 0; i < inside; ++i) {
         GameObject& go = engine.CreateObject("Enemy");

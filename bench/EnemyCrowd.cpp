@@ -2,6 +2,7 @@
 // their trigger bodies, and the heap allocations of such a frame.
 #define BOOM_COUNT_ALLOCATIONS
 #include "bench/AllocationCounter.h"
+#include "bench/ChasingCrowd.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,30 +27,8 @@ void BM_ChasingCrowdFrame(benchmark::State& state) {
     engine.AddSystem(std::make_unique<PhysicsWorld>());
     engine.CreateEmptyScene("Crowd");
     engine.CreateObject("Bus").AddComponent<EventManager>();
-    GameObject& player = engine.CreateObject("Player");
-    player.SetLayer(Layers::kPlayer);
-    // Far ahead, so that the crowd runs almost parallel and keeps its spacing (2 units, boxes of 1)
-    // for the whole run: every measured frame does the same work.
-    player.transform().SetPosition(glm::vec3(0, 0, 10000));
-    player.AddComponent<BoxCollider>();
-    player.AddComponent<Rigidbody>()->isKinematic = true;
-
-    GameObject& groupObject = engine.CreateObject("Group");
-    auto* group = groupObject.AddComponent<EnemyGroup>();
-    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
-    for (int i = 0; i < count; ++i) {
-        GameObject& go = engine.CreateObject("Enemy", &groupObject.transform());
-        go.SetActive(false);
-        go.SetLayer(Layers::kEnemy);
-        go.transform().SetPosition(glm::vec3(2.0f * static_cast<float>(i % side - side / 2), 0.0f,
-                                             -2.0f * static_cast<float>(i / side)));
-        go.AddComponent<BoxCollider>()->isTrigger = true;
-        auto* body = go.AddComponent<Rigidbody>();
-        body->useGravity = false;
-        auto* o = go.AddComponent<Opponent>();
-        o->ownRigidbody = body;
-        go.SetActive(true);
-    }
+    GameObject& player = bench::FarPlayer(engine);
+    EnemyGroup* group = &bench::ChasingCrowd(engine, count);
     group->Init();
     EventManager::Instance()->TriggerEvent(GameStartedEvent(&player.transform()));
     group->DetectPlayer();
