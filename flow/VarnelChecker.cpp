@@ -127,16 +127,21 @@ std::optional<UtcTime> VarnelChecker::UnpackLocalDate(int64_t packed) {
     return UtcFromTicksSinceYearOne(ticks);
 }
 
-int VarnelChecker::WholeMinutes(UtcTime from, UtcTime to) {
+namespace {
+// Whole units from `from` to `to`; 0 when `to` is earlier (the clock was set back).
+template <class Unit>
+int Whole(UtcTime from, UtcTime to) {
     if (to <= from)
         return 0;
-    const auto minutes = std::chrono::floor<std::chrono::minutes>(to - from).count();
-    return static_cast<int>(std::min<int64_t>(minutes, std::numeric_limits<int>::max()));
+    const auto count = std::chrono::floor<Unit>(to - from).count();
+    return static_cast<int>(std::min<int64_t>(count, std::numeric_limits<int>::max()));
+}
+}  // namespace
+
+int VarnelChecker::WholeMinutes(UtcTime from, UtcTime to) {
+    return Whole<std::chrono::minutes>(from, to);
 }
 
 int VarnelChecker::WholeSeconds(UtcTime from, UtcTime to) {
-    if (to <= from)
-        return 0;
-    const auto seconds = std::chrono::floor<std::chrono::seconds>(to - from).count();
-    return static_cast<int>(std::min<int64_t>(seconds, std::numeric_limits<int>::max()));
+    return Whole<std::chrono::seconds>(from, to);
 }

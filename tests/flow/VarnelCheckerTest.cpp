@@ -165,6 +165,15 @@ TEST_F(VarnelCheckerTest, AnUnreadableClosingTimeCountsAsNoTimeAway) {
     }
 }
 
+TEST_F(VarnelCheckerTest, AClockSetBackGivesNoTimeAwayRatherThanANegativeOne) {
+    Launch(Utc(2026, 12, 24, 10), utc);
+    Frame();
+    Quit();
+    Launch(Utc(2026, 12, 24, 9), utc);
+    Frame();
+    EXPECT_EQ(Reports(), (std::vector<std::string>{"Session:1:Started=0"}));
+}
+
 TEST_F(VarnelCheckerTest, ACheckerOfAReloadedSceneReportsTheWholeSessionAtQuit) {
     Launch(Utc(2026, 12, 24, 10), utc);
     Frame();
