@@ -665,7 +665,15 @@ def image(color, sprite=None, radius=0, raycast=False, **extra):
 
 def text(s, size, color=(1, 1, 1, 1), align="MiddleCenter", overflow="Shrink"):
     return {"type": "Text", "text": s, "fontSize": size, "alignment": align, "color": list(color),
-            "raycastTarget": False, "overflow": overflow, "minFontSize": 20}
+            "raycastTarget": False, "overflow": overflow, "minFontSize": 20, **outline(color, size)}
+
+
+def outline(color, size):
+    """Every text is outlined so that it reads over anything: light around dark text, dark around
+    light text."""
+    dark = 0.3 * color[0] + 0.59 * color[1] + 0.11 * color[2] < 0.5
+    return {"outlineColor": [1, 1, 1, 0.85] if dark else [0.1, 0.07, 0.22, 0.7],
+            "outlineWidth": 3 if size >= 40 else 2}
 
 
 def label(name, s, size, rect, color=(1, 1, 1, 1), align="MiddleCenter", extra=None):

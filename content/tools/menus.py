@@ -28,7 +28,8 @@ def _stretch():
 
 def _text(s, size):
     return {"type": "Text", "text": s, "fontSize": size, "alignment": "MiddleCenter", "color": [1, 1, 1, 1],
-            "raycastTarget": False, "overflow": "Shrink", "minFontSize": 20}
+            "raycastTarget": False, "overflow": "Shrink", "minFontSize": 20,
+            "outlineColor": [0.1, 0.07, 0.22, 0.7], "outlineWidth": 3}
 
 
 def _label(name, s, size, rect):

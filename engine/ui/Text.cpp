@@ -14,6 +14,8 @@ void Text::VisitFields(FieldVisitor& v) {
     v.Field("overflow", overflow);
     v.Field("lineSpacing", lineSpacing);
     v.Field("minFontSize", minFontSize);
+    v.Field("outlineColor", outlineColor);
+    v.Field("outlineWidth", outlineWidth);
 }
 
 void Text::ComputeLayout(glm::vec2 box, Layout& out) const {
@@ -115,8 +117,18 @@ void Text::Draw(const UiSpace& space, UiDrawList& list) const {
         laidOutMinFontSize = minFontSize;
         laidOutOverflow = overflow;
     }
-    EmitLines(text, scratch, space.rect, alignment, color, space.scale * space.pixelsPerUnit,
-              space.offset * space.pixelsPerUnit, list);
+    const glm::vec2 pixelsPerUnit = space.scale * space.pixelsPerUnit;
+    const glm::vec2 origin = space.offset * space.pixelsPerUnit;
+    if (outlineColor.a > 0.0f && outlineWidth > 0.0f) {
+        // Eight copies around the glyphs, under them: an outline of about outlineWidth, fading
+        // with the text.
+        const glm::vec4 outline(glm::vec3(outlineColor), outlineColor.a * color.a);
+        const float d = outlineWidth, k = outlineWidth * 0.7071f;
+        const glm::vec2 around[] = {{d, 0}, {-d, 0}, {0, d}, {0, -d}, {k, k}, {-k, k}, {k, -k}, {-k, -k}};
+        for (const glm::vec2 o : around)
+            EmitLines(text, scratch, space.rect, alignment, outline, pixelsPerUnit, origin + o * pixelsPerUnit, list);
+    }
+    EmitLines(text, scratch, space.rect, alignment, color, pixelsPerUnit, origin, list);
 }
 
 void Text::DrawString(std::string_view text, const Rect& screenRect, float pixelSize, TextAnchor alignment,

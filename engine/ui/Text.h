@@ -6,6 +6,8 @@
 //                Wrap: lines also break at spaces to fit the width, and may run out at the bottom;
 //                Truncate: as Wrap, and lines that do not fit the height are dropped;
 //                Shrink: as Wrap, with the font made smaller (down to minFontSize) until all fits
+//   outlineColor an outline around the glyphs (transparent: none), outlineWidth canvas units wide, so
+//                that text stays readable over anything the play puts behind it
 #include <span>
 #include <string>
 #include <vector>
@@ -29,6 +31,8 @@ public:
     TextOverflow overflow = TextOverflow::Wrap;
     float lineSpacing = 1.0f;
     float minFontSize = 10.0f;
+    glm::vec4 outlineColor{0.0f};
+    float outlineWidth = 3.0f;
 
     void VisitFields(FieldVisitor& visitor) override;
     void Draw(const UiSpace& space, UiDrawList& list) const override;

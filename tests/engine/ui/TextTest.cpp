@@ -123,4 +123,32 @@ TEST_F(TextOverflowTest, GlyphsLandInsideTheRectAtTheirAlignment) {
     EXPECT_NEAR(hi.y - lo.y - 2 * margin, 40 * 2.0f / 3.0f * 0.73f, 40 * 2.0f / 3.0f * 0.2f);
 }
 
+// The outline: eight copies under the glyphs, about outlineWidth away (in screen pixels of a scaled
+// canvas), in the outline colour with the text's own alpha, so that a text fading out takes its
+// outline with it.
+TEST_F(TextOverflowTest, AnOutlineSurroundsTheGlyphsAndFadesWithTheText) {
+    Screen::SetSize(720, 1280);
+    Text& t = MakeText("42%", TextOverflow::Wrap, {600, 120});
+    ui->BuildDrawList();
+    ASSERT_EQ(ui->DrawList().QuadCount(), 3u) << "no outline unless asked for";
+    const glm::vec2 plainFirst = ui->DrawList().Vertices().at(0).position;
+
+    t.outlineColor = {1, 1, 1, 0.8f};
+    t.outlineWidth = 3.0f;
+    t.color = {0.2f, 0.17f, 0.35f, 0.5f};
+    ui->BuildDrawList();
+    const auto& verts = ui->DrawList().Vertices();
+    ASSERT_EQ(ui->DrawList().QuadCount(), 27u) << "eight outline copies and the text";
+    const float d = 3.0f * 2.0f / 3.0f;  // canvas units to pixels on this screen
+    float farthest = 0.0f;
+    for (size_t q = 0; q < 8; ++q) {  // the first glyph's copies come first, under the text
+        const UiVertex& v = verts.at(q * 3 * 4);
+        farthest = std::max(farthest, glm::distance(v.position, plainFirst));
+        EXPECT_NEAR(v.color.a, 0.4f, 1e-4f) << "outline alpha times the text's";
+        EXPECT_EQ(glm::vec3(v.color), glm::vec3(1.0f));
+    }
+    EXPECT_NEAR(farthest, d, 1e-3f);
+    EXPECT_EQ(verts.back().color, t.color) << "the text itself is drawn last, on top";
+}
+
 }  // namespace
