@@ -56,7 +56,7 @@ void Bullet::OnTriggerEnter(Collider& other) {
     case Layers::kPlayer:
         if (!isReversed) {
             if (GameSession* session = GameSession::Current())
-                session->FinishGame(false);
+                session->LoseTo(transform());
             Explode();
         }
         break;

@@ -40,7 +40,7 @@ void Missile::OnTriggerEnter(Collider& other) {
     const int layer = other.gameObject().Layer();
     if (layer == Layers::kPlayer) {
         if (GameSession* session = GameSession::Current())
-            session->FinishGame(false);
+            session->LoseTo(transform());
         Explode();
     } else if (layer == Layers::kSaber) {
         Explode();

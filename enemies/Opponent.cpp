@@ -183,7 +183,7 @@ void Opponent::OnTriggerEnter(Collider& other) {
     const int layer = other.gameObject().Layer();
     if (layer == Layers::kPlayer && !isTemporaryInvincible) {
         if (GameSession* session = GameSession::Current())
-            session->FinishGame(false);
+            session->LoseTo(transform());
     }
     if (layer == Layers::kSaber && !isTemporaryInvincible)
         LoseLife(true);

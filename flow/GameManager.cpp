@@ -50,6 +50,7 @@ void GameManager::VisitFields(FieldVisitor& v) {
     v.Field("gamePanel", gamePanel);
     v.Field("innerPartGamePanel", innerPartGamePanel);
     v.Field("finishPanel", finishPanel);
+    v.Field("lossMarker", lossMarker);
     v.Field("levelManager", levelManager);
     v.Field("currentLevelTextSlider", currentLevelTextSlider);
     v.Field("nextLevelTextSlider", nextLevelTextSlider);
@@ -102,6 +103,7 @@ void GameManager::Awake() {
     BecomeCurrent();
     Show(innerPartGamePanel, false);
     Show(finishPanel, false);
+    Show(lossMarker, false);
     level = PlayerPrefs::GetInt(kLevelKey, 0);
     coins = PlayerPrefs::GetInt(kCoinsKey, 0);
     SetText(currentLevelTextSlider, std::to_string(level));
@@ -192,6 +194,18 @@ void GameManager::FinishGame(bool hasWon) {
         bus->QueueEvent(std::make_shared<GameFinishedEvent>(hasWon));
     StartRoutine(GameFinished(oldCoins, coins));
     Audio::Music(MusicLoops::kMenuMusic);
+}
+
+void GameManager::LoseTo(const Transform& culprit) {
+    if (!gameFinished) {
+        if (GameObject* marker = lossMarker.Get()) {
+            const glm::vec3 at = culprit.Position();
+            const float floor = player ? player->transform().Position().y : at.y;
+            marker->transform().SetPosition(glm::vec3(at.x, floor, at.z));
+            marker->SetActive(true);
+        }
+    }
+    FinishGame(false);
 }
 
 void GameManager::AddAmountEnemies(int numberEnemies) {

@@ -28,6 +28,7 @@ public:
     Ref<GameObject> gamePanel;
     Ref<GameObject> innerPartGamePanel;
     Ref<GameObject> finishPanel;
+    Ref<GameObject> lossMarker;  // shown under what touched the player when the play is lost
     Ref<LevelManager> levelManager;
     Ref<Text> currentLevelTextSlider;
     Ref<Text> nextLevelTextSlider;
@@ -66,6 +67,8 @@ public:
 
     void StartGame();
     void FinishGame(bool hasWon) override;
+    // Shows lossMarker where the culprit stands, then loses the play.
+    void LoseTo(const Transform& culprit) override;
     void AddAmountEnemies(int numberEnemies) override;
     void KillEnemy() override;
     // One more coin for this play, with a light haptic; after the end of play it is also added to the

@@ -12,6 +12,9 @@ public:
 
     // Ends the play; only the first call after the start counts.
     virtual void FinishGame(bool hasWon) = 0;
+    // The play is lost to what touched the player (an enemy, a bullet, a missile): the session may
+    // show it, then it ends the play as FinishGame(false).
+    virtual void LoseTo(const Transform& /*culprit*/) { FinishGame(false); }
     // A placed enemy reports the kills it stands for.
     virtual void AddAmountEnemies(int numberEnemies) = 0;
     // One enemy died.

@@ -924,9 +924,10 @@ if __name__ == "__main__":
         write(path, data)
     for path, data in level_sections.files(sys.modules[__name__]).items():
         write(path, data)
-    import aim_line, menus  # the throw's floor line; the settings, pause and quit panels
-    write("scenes/Game.scene.json", menus.add_to(aim_line.dress(sys.modules[__name__], armed.extend_scene(
-        presentation.dress_scene(sys.modules[__name__], scene())))))
+    import aim_line, loss_marker, menus  # the throw's line, the loss marker, the settings and pause panels
+    mc = sys.modules[__name__]
+    write("scenes/Game.scene.json", menus.add_to(loss_marker.dress(mc, aim_line.dress(mc, armed.extend_scene(
+        presentation.dress_scene(mc, scene()))))))
     for path, data in presentation.files(sys.modules[__name__]).items():
         write(path, data)
     import sounds  # the sound effects and music loops, synthesised (content/tools/sounds.py)
