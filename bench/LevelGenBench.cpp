@@ -7,7 +7,8 @@
 //
 // The kit is built in code: one-tile corridors, turns and three-way crossings on a 16-unit grid, so
 // that the level keeps growing outwards and rejected candidates are common (a tree on a grid runs
-// into itself). MaxAllowedOrder bounds the recursion; the sizes are what the build placed.
+// into itself). MaxAllowedOrder (5,000) bounds the recursion and lets the tree reach every size asked
+// for; the "sections" counter is what the build placed.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -57,7 +58,7 @@ public:
         auto* gen = level.AddComponent<LG::LevelGenerator>();
         gen->Seed = seed;
         gen->MaxLevelSize = size;
-        gen->MaxAllowedOrder = 400;
+        gen->MaxAllowedOrder = 5000;
         gen->InitialSectionTags = {"path"};
         gen->Sections = sections;
         gen->DeadEnds = deadEnds;
