@@ -108,9 +108,9 @@ def sections(m):
                               extra=[pillar(m, "PillarL", -5.6, 8), pillar(m, "PillarR", 5.6, 8)])
     out["TurnLeft"] = section(m, "TurnLeft", ["turn"], AFTER_TURN, [LEFT], extra=[pillar(m, "Corner", 4, 12, "block_pink")])
     out["TurnRight"] = section(m, "TurnRight", ["turn"], AFTER_TURN, [RIGHT], extra=[pillar(m, "Corner", -4, 12, "block_pink")])
-    out["Junction"] = section(m, "Junction", ["junction"], g, [LEFT, RIGHT], dead_end_chance=10,
+    out["Junction"] = section(m, "Junction", ["junction"], g, [LEFT, RIGHT],
                               extra=[pillar(m, "Middle", 0, 10, "block_yellow")])
-    out["Cross"] = section(m, "Cross", ["junction"], g, [FORWARD, LEFT, RIGHT], dead_end_chance=15)
+    out["Cross"] = section(m, "Cross", ["junction"], g, [FORWARD, LEFT, RIGHT], dead_end_chance=10)
     # Arenas: an enemy group in the middle, its zone across the piece.
     out["Arena"] = section(m, "Arena", ["arena"], AFTER_FIGHT, [FORWARD], extra=[
         m.group("Arena", "Group", 10, [(-3, 0, 1), (0, 1.5, 1), (3, 0, 1)], zone=(14, 12), coins=3)])
@@ -126,9 +126,11 @@ def sections(m):
                                  m.block("BlockB", 3.5, 11, 2, 3, 1.2, "block_yellow"),
                                  m.block("BlockC", -3, 12.5, 1.5, 1.5, 1.2, "block_teal")])
     finish = {"instance": "prefabs/FinishLine.prefab.json", "name": "FinishLine",
-              "transform": {"position": [0, 0, 9]}}
-    # The end of a branch: nothing grows from it.
-    out["Finish"] = section(m, "Finish", ["finish"], [], [], extra=[finish])
+              "transform": {"position": [0, 0, 25]}}
+    # The end of a branch, two tiles long: guards in the first, the finish line in the second, so that
+    # every level that has a finish has a fight too. Nothing grows from it.
+    out["Finish"] = section(m, "Finish", ["finish"], [], [], length=2 * TILE, extra=[
+        m.group("Finish", "Guards", 10, [(-2.5, 0, 1), (2.5, 0, 1)], zone=(14, 12), coins=2), finish])
     return out
 
 
@@ -149,7 +151,7 @@ def dead_ends(m):
 
 
 # The numbered levels built by the generator: name, seed, MaxLevelSize, MaxAllowedOrder.
-GENERATED_LEVELS = [("Generated1", 1301, 9, 8), ("Generated2", 2207, 12, 9), ("Generated3", 3119, 15, 10)]
+GENERATED_LEVELS = [("Generated1", 1301, 9, 12), ("Generated2", 2207, 12, 14), ("Generated3", 3119, 15, 16)]
 RULES = [{"Tag": "finish", "MinAmount": 1, "MaxAmount": 1},
          {"Tag": "arena", "MinAmount": 2, "MaxAmount": 4},
          {"Tag": "junction", "MinAmount": 0, "MaxAmount": 2}]

@@ -165,16 +165,16 @@ TEST_F(GameContentTest, StoredLevelsPlaceTheirTemplates) {
         {2, 17, true},   // Level2, with two gun enemies and a rocket enemy in its last group
         {3, 30, true},   // Level3: a life-3 enemy alone stands for 21
         {4, 23, false},  // Boss: 21 + 2, finish line hidden
-        {5, 4, true},    // Generated1, built from its seed
-        {6, 13, true},   // Generated2
-        {7, 12, true},   // Generated3
+        {5, 6, true},    // Generated1, built from its seed
+        {6, 15, true},   // Generated2
+        {7, 10, true},   // Generated3
         {8, 10, true},   // Level4: gun squads
         {9, 15, true},   // Level5: rocket posts, one crowd led by a life-2 enemy
         {10, 15, true},  // Level6: mixed groups, a life-2 gun enemy among them
         {11, 13, true},  // Level7
         {12, 30, false}, // Boss2: 21 + 2 rocket enemies + a life-2 gun enemy and two guards
         {13, 7, true},   // wraps round to Level1
-        {17, 6, true},   // Generated1 again, with the seed of its second pass: another layout
+        {17, 8, true},   // Generated1 again, with the seed of its second pass: another layout
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("stored level " + std::to_string(c.stored));

@@ -92,9 +92,10 @@ TEST_F(GeneratedLevelTest, TheBotWinsTheGeneratedLevels) {
     }
 }
 
-// Twenty passes through the list: every generated level has exactly one finish line, enemy groups, and
+// Sixty passes through the list (720 level numbers): every generated level has exactly one finish line, enemy groups, and
 // a layout of its own.
 TEST_F(GeneratedLevelTest, EveryPassBuildsACompleteLevel) {
+    constexpr size_t kPasses = 60;
     RegisterAllTypes();
     ContentLibrary library(SourceDir() / "content");
     for (const char* path : kGenerated) {
@@ -102,7 +103,7 @@ TEST_F(GeneratedLevelTest, EveryPassBuildsACompleteLevel) {
         const GameObject* original = library.LoadTemplate(path, errors);
         ASSERT_NE(original, nullptr) << (errors.empty() ? "" : errors[0].ToString());
         std::set<std::string> layouts;
-        for (int pass = 0; pass < 20; ++pass) {
+        for (int pass = 0; pass < static_cast<int>(kPasses); ++pass) {
             SCOPED_TRACE(std::string(path) + " pass " + std::to_string(pass));
             Engine engine;
             engine.CreateEmptyScene().CreateObject("Bus").AddComponent<EventManager>();
@@ -120,7 +121,7 @@ TEST_F(GeneratedLevelTest, EveryPassBuildsACompleteLevel) {
             for (const auto& p : gen.PlacedPieces()) layout += p.sourceTemplate->Name() + " ";
             layouts.insert(layout);
         }
-        EXPECT_GT(layouts.size(), 15u) << "the passes should not repeat one layout";
+        EXPECT_GT(layouts.size(), kPasses * 3 / 4) << "the passes should not repeat one layout";
     }
 }
 
