@@ -798,7 +798,8 @@ def finish_panel():
 
 
 def canvas():
-    return obj("Canvas", [{"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5},
+    return obj("Canvas", [{"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5,
+                           "landscapeMatch": 1},
                           stretch()],
                children=[
                    obj("UIPool", [stretch(), {"type": "UIPool", "itemsToPool": [

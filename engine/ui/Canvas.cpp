@@ -11,6 +11,7 @@ void Canvas::VisitFields(FieldVisitor& v) {
     Component::VisitFields(v);
     v.Field("referenceResolution", referenceResolution);
     v.Field("matchWidthOrHeight", matchWidthOrHeight);
+    v.Field("landscapeMatch", landscapeMatch);
     v.Field("sortingOrder", sortingOrder);
 }
 
@@ -47,8 +48,13 @@ float Canvas::ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, float match)
     return std::exp(logW + (logH - logW) * match);
 }
 
+float Canvas::MatchFor(glm::vec2 screen) const {
+    return screen.x > screen.y && landscapeMatch >= 0.0f ? landscapeMatch : matchWidthOrHeight;
+}
+
 float Canvas::ScaleFactor() const {
-    return ScaleFactorFor(glm::vec2(Screen::Size()), referenceResolution, matchWidthOrHeight);
+    const glm::vec2 screen(Screen::Size());
+    return ScaleFactorFor(screen, referenceResolution, MatchFor(screen));
 }
 
 glm::vec2 Canvas::Size() const {

@@ -5,6 +5,9 @@
 //   scaleFactor = exp(lerp(ln(screenW / refW), ln(screenH / refH), matchWidthOrHeight)),
 // so a 720 × 1280 screen shows the reference layout at 2/3 of its pixel size. The canvas covers the
 // whole screen: screen size / scaleFactor canvas units (wider than 1080 on a wider screen).
+// On a landscape screen (wider than tall) landscapeMatch takes the place of matchWidthOrHeight when it
+// is 0 or more: 1 keeps a portrait layout's full height on a wide window, so nothing stacked from
+// the top and the centre runs into each other.
 // Canvases draw in ascending sortingOrder (then creation order), over the 3D frame.
 #include <vector>
 
@@ -19,6 +22,7 @@ class Canvas final : public Component {
 public:
     glm::vec2 referenceResolution{1080.0f, 1920.0f};
     float matchWidthOrHeight = 0.5f;  // 0: follow the width, 1: the height
+    float landscapeMatch = -1.0f;     // the match on a landscape screen; below 0: matchWidthOrHeight
     int sortingOrder = 0;
 
     void VisitFields(FieldVisitor& visitor) override;
@@ -28,6 +32,8 @@ public:
     // Screen pixels per canvas unit.
     float ScaleFactor() const;
     static float ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, float match);
+    // The match used on this screen size.
+    float MatchFor(glm::vec2 screen) const;
     // The canvas in canvas units: (0, 0) top left, screen size / scaleFactor.
     glm::vec2 Size() const;
 

@@ -2,6 +2,8 @@
 // placement of world-anchored markers.
 #include "UiFixture.h"
 
+#include <cmath>
+
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/WorldAnchoredUI.h"
@@ -58,6 +60,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
     });
+
+// A landscape window follows landscapeMatch: with 1 the canvas keeps the reference's 1920 units of
+// height, so a portrait layout stacked from the top and the centre keeps its spacing; portrait
+// screens, and canvases that set none, keep matchWidthOrHeight.
+TEST_F(UiFixture, ALandscapeScreenUsesTheLandscapeMatch) {
+    struct Case {
+        int width, height;
+        float landscapeMatch;
+        float canvasHeight;
+    };
+    const float mixed = 620.0f / std::sqrt((1100.0f / 1080.0f) * (620.0f / 1920.0f));
+    for (const Case c : {Case{1100, 620, 1.0f, 1920.0f}, Case{1100, 620, -1.0f, mixed},
+                         Case{540, 960, 1.0f, 960.0f / std::sqrt((540.0f / 1080.0f) * (960.0f / 1920.0f))}}) {
+        Screen::SetSize(c.width, c.height);
+        canvas->landscapeMatch = c.landscapeMatch;
+        EXPECT_NEAR(canvas->Size().y, c.canvasHeight, 0.5f) << c.width << "x" << c.height << " " << c.landscapeMatch;
+    }
+}
 
 TEST_F(UiFixture, LocalScaleScalesTheElementAndChildrenAboutThePivot) {
     GameObject& box = Element("Box", nullptr, {0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 100});
