@@ -744,11 +744,13 @@ def main_menu():
 
 
 def hints():
+    # "Release" shows while the finger is down, so it sits under the top bar, away from the thumb
+    # in the bottom third; "drag" shows before any finger is down.
     return [
         obj("StartHint", [rt((0.5, 1), pivot=(0.5, 1), pos=(0, -330), size=(980, 140)),
                           text("DRAG TO RUN", 84, INK),
                           {"type": "Animator", "controller": "animations/hint.controller.json"}]),
-        obj("StopHint", [rt((0.5, 1), pivot=(0.5, 1), pos=(0, -200), size=(980, 110)),
+        obj("StopHint", [rt((0.5, 0), pivot=(0.5, 0), pos=(0, 400), size=(980, 110)),
                          text("RELEASE TO THROW", 64, GOLD),
                          {"type": "Animator", "controller": "animations/hint.controller.json"}]),
     ]
