@@ -16,8 +16,8 @@
 // What an engine owns is its own: its scenes and their objects, its systems, its time and
 // randomness, and its sets of enabled components (ComponentSet.h). Two engines live side by side.
 // The static readers (Time, Random, Camera::Main, NavMesh::SamplePosition…) read the *current*
-// engine: the one running a frame or a scene change, else the last constructed one still alive
-// (CurrentScope picks one for code outside frames, such as tests).
+// engine: the one running a frame, a scene change or the lifecycle steps of one of its objects, else
+// the last constructed one still alive (CurrentScope picks one for other code outside frames).
 
 #include <cstdint>
 #include <functional>

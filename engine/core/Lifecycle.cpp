@@ -2,12 +2,26 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
 namespace {
+
+// The steps of an object run with the object's engine current, so that what they read (Time,
+// Random, the static readers) is that engine's, also between frames while another one is current.
+class StepsOfOwnEngine {
+public:
+    explicit StepsOfOwnEngine(const GameObject& object) {
+        if (const Scene* scene = object.GetScene(); scene && scene->Owner())
+            scope.emplace(*scene->Owner());
+    }
+
+private:
+    std::optional<Engine::CurrentScope> scope;
+};
 
 // The objects one activation changes, in a list that keeps its capacity, so that activating a
 // pooled copy in steady play allocates nothing. An enable or disable step may activate other
@@ -76,6 +90,7 @@ void Lifecycle::OnComponentAdded(Component& c) {
     GameObject& go = c.gameObject();
     if (!Runs(go) || !go.activeInHierarchy)
         return;
+    const StepsOfOwnEngine own(go);
     Awake(c);
     if (c.enabled && go.activeInHierarchy)
         Enable(c);
@@ -85,6 +100,7 @@ void Lifecycle::OnEnabledChanged(Component& c) {
     GameObject& go = c.gameObject();
     if (!Runs(go) || !go.activeInHierarchy || !c.awoken)
         return;
+    const StepsOfOwnEngine own(go);
     if (c.enabled) {
         Enable(c);
     } else {
@@ -124,6 +140,7 @@ void Lifecycle::ApplyActivation(GameObject& go) {
     CollectChanged(go, parentActive, changed);
     if (changed.empty() || !Runs(go))
         return;
+    const StepsOfOwnEngine own(go);
 
     if (go.activeInHierarchy) {
         for (GameObject* node : changed) {
@@ -154,6 +171,7 @@ void Lifecycle::ApplyActivation(GameObject& go) {
 }
 
 void Lifecycle::RunCreation(GameObject& root) {
+    const StepsOfOwnEngine own(root);
     std::vector<GameObject*> nodes;
     root.VisitHierarchy(true, [&](const GameObject& g) {
         nodes.push_back(const_cast<GameObject*>(&g));
