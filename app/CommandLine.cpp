@@ -1,9 +1,12 @@
 #include "app/CommandLine.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <iterator>
+
+#include "engine/prefs/PlayerPrefs.h"
 
 namespace {
 
@@ -28,13 +31,62 @@ bool ParseInt32(const std::string& text, int32_t& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+namespace fs = std::filesystem;
+
+// The same file, whether or not it exists yet (a link or a second spelling counts as the same).
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec))
+        return fs::equivalent(a, b, ec);
+    return fs::weakly_canonical(fs::absolute(a, ec), ec) == fs::weakly_canonical(fs::absolute(b, ec), ec);
+}
+
+// An output may not be an input, the save or another output: each would be destroyed by the run.
+std::string OverwriteConflict(const HeadlessOptions& o) {
+    struct Named {
+        std::string what, file;
+    };
+    std::vector<Named> inputs, outputs;
+    if (!o.inputFile.empty())
+        inputs.push_back({"--input", o.inputFile});
+    if (!o.replayFile.empty())
+        inputs.push_back({"--replay", o.replayFile});
+    if (!o.sceneFile.empty())
+        inputs.push_back({"--scene", o.sceneFile});
+    if (o.replayFile.empty()) {
+        const fs::path data = o.dataDir.empty() ? fs::path(PlayerPrefs::DefaultDataDir()) : fs::path(o.dataDir);
+        inputs.push_back({"the stored preferences", (data / "prefs.json").string()});
+    }
+    if (!o.traceFile.empty())
+        outputs.push_back({"--trace", o.traceFile});
+    if (!o.recordFile.empty())
+        outputs.push_back({"--record", o.recordFile});
+    for (const ScreenshotRequest& s : o.screenshots)
+        outputs.push_back({"--screenshot " + std::to_string(s.frame), s.file});
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        for (const Named& in : inputs) {
+            if (SameFile(outputs[i].file, in.file))
+                return outputs[i].what + " '" + outputs[i].file + "' would overwrite " + in.what +
+                       (in.what.starts_with("--") ? " file" : " (" + in.file + ")");
+        }
+        for (size_t k = 0; k < i; ++k) {
+            if (SameFile(outputs[i].file, outputs[k].file))
+                return outputs[i].what + " and " + outputs[k].what + " name the same file '" + outputs[i].file + "'";
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 uint64_t HeadlessOptions::FrameCount() const {
     if (frames)
         return *frames;
-    if (seconds)
-        return static_cast<uint64_t>(std::ceil(*seconds / dt - 1e-9));
+    if (seconds) {
+        // The parser keeps seconds / dt within kMaxFrames, so the cast is exact.
+        const double n = std::ceil(*seconds / dt - 1e-9);
+        return n <= 0 ? 0 : static_cast<uint64_t>(std::min(n, static_cast<double>(kMaxFrames)));
+    }
     return 0;
 }
 
@@ -108,6 +160,7 @@ std::optional<Command> CommandLine::Parse(const std::vector<std::string>& args, 
     command.kind = Command::Kind::Headless;
     HeadlessOptions& o = command.headless;
     bool seen[16] = {};
+    std::string secondsText;
     const auto fail = [&](const std::string& what) {
         error = what;
         return std::nullopt;
@@ -144,8 +197,9 @@ std::optional<Command> CommandLine::Parse(const std::vector<std::string>& args, 
                 break;
             case 1: {
                 uint64_t n = 0;
-                if (!ParseUnsigned(value, n) || n == 0)
-                    return fail("--frames expects a whole number of frames, 1 or more, not '" + value + "'");
+                if (!ParseUnsigned(value, n) || n == 0 || n > HeadlessOptions::kMaxFrames)
+                    return fail("--frames expects a whole number of frames, 1 … " +
+                                std::to_string(HeadlessOptions::kMaxFrames) + ", not '" + value + "'");
                 o.frames = n;
                 break;
             }
@@ -154,13 +208,13 @@ std::optional<Command> CommandLine::Parse(const std::vector<std::string>& args, 
                 if (!ParseSeconds(value, s) || s <= 0)
                     return fail("--seconds expects a number of seconds above 0, not '" + value + "'");
                 o.seconds = s;
+                secondsText = value;
                 break;
             }
             case 3: {
                 double dt = 0;
-                if (!ParseSeconds(value, dt) || dt <= 0 || dt > 1.0 / 3.0)
-                    return fail("--dt expects a frame time in seconds above 0 and at most 1/3, not '" +
-                                value + "'");
+                if (!ParseSeconds(value, dt) || dt < HeadlessOptions::kMinDt || dt > 1.0 / 3.0)
+                    return fail("--dt expects a frame time in seconds, 0.0001 … 1/3, not '" + value + "'");
                 o.dt = dt;
                 o.dtGiven = true;
                 break;
@@ -214,6 +268,9 @@ std::optional<Command> CommandLine::Parse(const std::vector<std::string>& args, 
     }
     if (o.frames && o.seconds)
         return fail("give --frames or --seconds, not both");
+    if (o.seconds && !(*o.seconds / o.dt <= static_cast<double>(HeadlessOptions::kMaxFrames)))
+        return fail("--seconds " + secondsText + " at a frame time of " + std::to_string(o.dt) + " s is more than " +
+                    std::to_string(HeadlessOptions::kMaxFrames) + " frames");
     if (!o.recordFile.empty() && !o.replayFile.empty())
         return fail("give --record or --replay, not both");
     if (o.autoplay && !o.inputFile.empty())
@@ -229,6 +286,8 @@ std::optional<Command> CommandLine::Parse(const std::vector<std::string>& args, 
     } else if (!o.frames && !o.seconds) {
         return fail("--headless needs --frames N or --seconds S");
     }
+    if (const std::string conflict = OverwriteConflict(o); !conflict.empty())
+        return fail(conflict);
     for (const ScreenshotRequest& s : o.screenshots) {
         if (o.replayFile.empty() && s.frame > o.FrameCount())
             return fail("--screenshot frame " + std::to_string(s.frame) + " is after the last frame (" +

@@ -5,7 +5,8 @@
 //   boomblade schema [FILE]            the JSON Schema of content files
 //   boomblade --headless [options]     run without a window
 //   boomblade --version                the version and the commit it was built from
-// Parsing checks every option and value; nothing is opened or read here.
+// Parsing checks every option and value, and refuses an output that would overwrite an input, the
+// save or another output; nothing is opened or read here.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,9 @@ struct ScreenshotRequest {
 };
 
 struct HeadlessOptions {
+    // A billion frames is half a year of play at 60 frames a second: more is a mistake, not a run.
+    static constexpr uint64_t kMaxFrames = 1'000'000'000;
+    static constexpr double kMinDt = 0.0001;
     std::string dataDir;             // empty: PlayerPrefs::DefaultDataDir()
     std::optional<uint64_t> frames;  // --frames, or --seconds turned into frames
     std::optional<double> seconds;

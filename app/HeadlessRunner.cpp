@@ -25,6 +25,7 @@
 #include "engine/haptics/Haptics.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/prefs/DataFolderLock.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/RenderSystem.h"
 
@@ -100,6 +101,12 @@ private:
         o.dt = replay.dt;
         o.seed = replay.seed;
         o.sceneFile = replay.sceneFile;
+        // A replay is a file from elsewhere: the scene it names must be game content, not any file
+        // of the machine.
+        std::string what;
+        if (!o.sceneFile.empty() && !library.Root().ContentPathOf(o.sceneFile, what))
+            return Refuse(o.replayFile + ": /scene: '" + o.sceneFile + "' is not a file of the content folder (" +
+                          what + ")");
         const uint64_t recorded = replay.frames.size();
         frameCount = o.frames || o.seconds ? o.FrameCount() : recorded;
         if (frameCount > recorded) {
@@ -134,6 +141,8 @@ private:
                 return Refuse(error);
             dataDir = replayData.path;
         }
+        if (!dataLock.Acquire(dataDir, error))
+            return Refuse(error);
         return true;
     }
 
@@ -252,6 +261,9 @@ private:
         std::string error;
         if (Recording() && !record.Save(o.recordFile, error))
             failed |= !Refuse(error);
+        // The error itself is in the log; the run must not look like a success.
+        if (prefs->SaveFailed())
+            failed |= !Refuse(prefs->FilePath() + ": progress could not be saved");
         out << summary.ToJson() << "\n";
         out.flush();
         return !failed;
@@ -270,6 +282,7 @@ private:
     std::ofstream traceStream;
     TemporaryDirectory replayData;
     std::string dataDir;
+    DataFolderLock dataLock;
     Engine engine;
     Input* input = nullptr;
     Haptics* haptics = nullptr;

@@ -1,18 +1,33 @@
 #include "app/ReplayFile.h"
 
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/BoundedRead.h"
 
 using nlohmann::ordered_json;
 
 namespace {
 
 constexpr const char* kFormat = "boomblade-replay";
+// What every written replay starts with: a file that does, but does not parse, is damaged.
+constexpr std::string_view kHeader = "{\"format\":\"boomblade-replay\"";
+// The deepest a replay nests is a press inside a frame inside the input list.
+constexpr size_t kMaxDepth = 4;
+// An hour of play is a few megabytes.
+constexpr size_t kMaxBytes = 256u << 20;
+// 9999-12-31 23:59:59.9999999 UTC in ticks of 100 ns since 0001-01-01.
+constexpr int64_t kMaxClockTicks = 3'155'378'975'999'999'999;
+
+bool FitsFloat(const ordered_json& v) {
+    return v.is_number() && std::abs(v.get<double>()) <= FLT_MAX;
+}
 
 std::string Checksum(const std::string& text) {
     uint64_t h = 1469598103934665603ULL;
@@ -95,14 +110,12 @@ bool ReplayFile::Save(const std::string& path, std::string& error) const {
 }
 
 bool ReplayFile::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
+    std::string text, why;
+    if (!BoundedRead::File(path, kMaxBytes, text, why)) {
+        error = path + ": " + why;
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), path, error);
+    return Parse(text, path, error);
 }
 
 bool ReplayFile::Parse(const std::string& text, const std::string& file, std::string& error) {
@@ -110,17 +123,23 @@ bool ReplayFile::Parse(const std::string& text, const std::string& file, std::st
         error = file + ": " + what;
         return false;
     };
+    const bool headed = std::string_view(text).starts_with(kHeader);
+    // The depth is checked on the text: the checksum step below re-serialises the document
+    // recursively.
+    if (BoundedRead::JsonDepth(text) > kMaxDepth)
+        return fail(headed ? "damaged (nested deeper than a replay is)"
+                           : "not a Boomblade replay (nested deeper than a replay is)");
     ordered_json doc;
     try {
         doc = ordered_json::parse(text);
     } catch (const std::exception&) {
-        return fail("not a Boomblade replay (not JSON)");
+        return fail(headed ? "damaged (not valid JSON)" : "not a Boomblade replay (not JSON)");
     }
     if (!doc.is_object() || doc.value("format", ordered_json()) != kFormat)
         return fail("not a Boomblade replay (no \"format\": \"boomblade-replay\")");
     if (!doc.contains("version") || !doc["version"].is_number_integer())
         return fail("/version: expected the replay format version");
-    if (doc["version"].get<int64_t>() != kVersion)
+    if (!doc["version"].is_number_unsigned() || doc["version"].get<uint64_t>() != kVersion)
         return fail("replay format version " + doc["version"].dump() +
                     " is not supported (this build reads version " + std::to_string(kVersion) + ")");
     if (!doc.contains("checksum") || !doc["checksum"].is_string())
@@ -149,8 +168,9 @@ bool ReplayFile::Parse(const std::string& text, const std::string& file, std::st
         return fail("/scene: expected a string");
     r.sceneFile = doc["scene"].get<std::string>();
     if (doc.contains("clockStart")) {
-        if (!doc["clockStart"].is_number_integer() || doc["clockStart"].get<int64_t>() < 0)
-            return fail("/clockStart: expected UTC ticks since 0001-01-01");
+        const auto& clock = doc["clockStart"];
+        if (!clock.is_number_unsigned() || clock.get<uint64_t>() > static_cast<uint64_t>(kMaxClockTicks))
+            return fail("/clockStart: expected UTC ticks since 0001-01-01, up to the year 9999");
         r.clockStart = doc["clockStart"].get<int64_t>();
     }
     const auto& prefs = doc["prefs"];
@@ -163,8 +183,15 @@ bool ReplayFile::Parse(const std::string& text, const std::string& file, std::st
             return fail(at + ": expected {\"key\": ..., \"int\"|\"float\"|\"string\": value}");
         const std::string key = p["key"].get<std::string>();
         if (p.contains("int") && p["int"].is_number_integer()) {
-            r.prefs.emplace_back(key, PrefValue(p["int"].get<int>()));
+            const auto& i = p["int"];
+            const bool fits = i.is_number_unsigned() ? i.get<uint64_t>() <= INT32_MAX
+                                                     : i.get<int64_t>() >= INT32_MIN && i.get<int64_t>() <= INT32_MAX;
+            if (!fits)
+                return fail(at + "/int: expected a whole number -2147483648 … 2147483647");
+            r.prefs.emplace_back(key, PrefValue(static_cast<int>(i.get<int64_t>())));
         } else if (p.contains("float") && p["float"].is_number()) {
+            if (!FitsFloat(p["float"]))
+                return fail(at + "/float: expected a number within a float's range");
             r.prefs.emplace_back(key, PrefValue(p["float"].get<float>()));
         } else if (p.contains("string") && p["string"].is_string()) {
             r.prefs.emplace_back(key, PrefValue(p["string"].get<std::string>()));
@@ -182,10 +209,11 @@ bool ReplayFile::Parse(const std::string& text, const std::string& file, std::st
         if (!f.is_array() || f.size() < 2 || !f[0].is_number() || !f[1].is_number())
             return fail(at + ": expected [horizontal, vertical, pressed button names...]");
         ReplayFrame frame;
-        frame.axes = glm::vec2(f[0].get<float>(), f[1].get<float>());
-        if (!std::isfinite(frame.axes.x) || !std::isfinite(frame.axes.y) || std::abs(frame.axes.x) > 1 ||
-            std::abs(frame.axes.y) > 1)
+        // Checked as doubles: a double beyond a float's range cannot be cast to one.
+        const double h = f[0].get<double>(), v = f[1].get<double>();
+        if (!(std::abs(h) <= 1.0) || !(std::abs(v) <= 1.0))
             return fail(at + ": expected axes in -1 … 1");
+        frame.axes = glm::vec2(static_cast<float>(h), static_cast<float>(v));
         for (size_t k = 2; k < f.size(); ++k) {
             if (!f[k].is_string())
                 return fail(at + "/" + std::to_string(k) + ": expected a button name");

@@ -37,7 +37,12 @@ int Validator::Run(const std::vector<std::string>& paths, const fs::path& conten
         CollectJson(contentRoot, files);
     for (const std::string& p : paths) {
         if (fs::is_directory(p, ec)) {
-            CollectJson(p, files);
+            // A folder (or a link to one) outside the root would check nothing and look clean.
+            std::string what;
+            if (!library.Root().ContentPathOf(p, what))
+                errors.push_back({p, "", what});
+            else
+                CollectJson(p, files);
         } else {
             files.emplace_back(p);
         }
@@ -56,6 +61,8 @@ int Validator::Run(const std::vector<std::string>& paths, const fs::path& conten
         if (errors.size() == before)
             GeneratorValidation::Check(library, *contentPath, file, errors);
     }
+    if (checked == 0 && errors.empty())
+        errors.push_back({paths.empty() ? contentRoot.string() : paths.front(), "", "no content files to check"});
     for (const ContentError& e : errors)
         err << e.ToString() << "\n";
     out << "validate: " << checked << (checked == 1 ? " file" : " files") << " checked, " << errors.size()

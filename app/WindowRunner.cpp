@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/platform/WindowLoop.h"
+#include "engine/prefs/DataFolderLock.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/RenderSystem.h"
 #include "flow/PauseMenu.h"
@@ -24,6 +25,12 @@ int RunWindow(const WindowRunOptions& options) {
         return 1;
     AssemblyOptions assembly;
     assembly.dataDir = options.dataDir.empty() ? PlayerPrefs::DefaultDataDir() : options.dataDir;
+    DataFolderLock lock;
+    std::string why;
+    if (!lock.Acquire(assembly.dataDir, why)) {
+        std::cerr << "boomblade: " << why << "\n";
+        return 1;
+    }
     assembly.joystick = true;  // it answers the window's pointers
     assembly.soundsDir = library.Root().Path() / "sounds";
     std::string error;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
@@ -104,10 +106,10 @@ void GameManager::Awake() {
     Show(innerPartGamePanel, false);
     Show(finishPanel, false);
     Show(lossMarker, false);
-    level = PlayerPrefs::GetInt(kLevelKey, 0);
-    coins = PlayerPrefs::GetInt(kCoinsKey, 0);
+    level = PlayerPrefs::GetInt(kLevelKey, 0, 0, std::numeric_limits<int>::max());
+    coins = PlayerPrefs::GetInt(kCoinsKey, 0, 0, std::numeric_limits<int>::max());
     SetText(currentLevelTextSlider, std::to_string(level));
-    SetText(nextLevelTextSlider, std::to_string(level + 1));
+    SetText(nextLevelTextSlider, std::to_string(int64_t{level} + 1));
     SetText(victoryRubanText, level != 0 ? "LEVEL " + std::to_string(level) : "VICTORY");
     SetText(coinsText, std::to_string(coins));
     SetText(sliderPercentageKilledText, "0%");
@@ -161,19 +163,27 @@ void GameManager::FinishGame(bool hasWon) {
     gameFinished = true;
     playerWon = hasWon;
     Show(gamePanel, false);
+    // The progress is stored before analytics hears of it: a run killed in between has then lost
+    // nothing the report claims. The level and the coins saturate rather than wrap.
+    if (hasWon && level < std::numeric_limits<int>::max())
+        ++level;
+    const int oldCoins = coins;
+    coins = static_cast<int>(std::min<int64_t>(int64_t{coins} + amountCoinsWonThisLevel, std::numeric_limits<int>::max()));
+    if (hasWon)
+        PlayerPrefs::SetInt(kLevelKey, level);
+    PlayerPrefs::SetInt(kCoinsKey, coins);
+    PlayerPrefs::Save();
     const std::string progression = "Level " + currentLevelString;
+    if (Varnel::IsInitialized())
+        Varnel::ProgressionEvent(hasWon ? VarnelProgressionStatus::Complete : VarnelProgressionStatus::Fail,
+                                 progression, 0);
     if (hasWon) {
-        if (Varnel::IsInitialized())
-            Varnel::ProgressionEvent(VarnelProgressionStatus::Complete, progression, 0);
         Show(victoryPanel, true);
         Show(continueButton, true);
         Show(losePanel, false);
         Show(retryButton, false);
         Haptics::Play(HapticPattern::Success);
         Audio::Play(Sounds::kWinFanfare);
-        ++level;
-        PlayerPrefs::SetInt(kLevelKey, level);
-        PlayerPrefs::Save();
         SetText(percentageKillText,
                 std::to_string(amountEnemiesKilled) + "/" + std::to_string(amountEnemies));
         SetText(newCoinsText, "+" + std::to_string(amountCoinsWonThisLevel));
@@ -183,13 +193,7 @@ void GameManager::FinishGame(bool hasWon) {
         Show(losePanel, true);
         Show(retryButton, true);
         Audio::Play(Sounds::kLoss);
-        if (Varnel::IsInitialized())
-            Varnel::ProgressionEvent(VarnelProgressionStatus::Fail, progression, 0);
     }
-    const int oldCoins = coins;
-    coins += amountCoinsWonThisLevel;
-    PlayerPrefs::SetInt(kCoinsKey, coins);
-    PlayerPrefs::Save();
     if (EventManager* bus = EventManager::Instance())
         bus->QueueEvent(std::make_shared<GameFinishedEvent>(hasWon));
     StartRoutine(GameFinished(oldCoins, coins));
@@ -248,7 +252,8 @@ void GameManager::OnCoinPickedUp() {
 // The total was stored when the play ended; a coin that was still flying to the player then is added
 // to it as well, so that no coin the player saw collected is lost.
 void GameManager::StoreLateCoin() {
-    ++coins;
+    if (coins < std::numeric_limits<int>::max())
+        ++coins;
     PlayerPrefs::SetInt(kCoinsKey, coins);
     PlayerPrefs::Save();
     if (playerWon)

@@ -1,5 +1,7 @@
 #include "flow/MainMenuScript.h"
 
+#include <limits>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Fields.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -23,14 +25,14 @@ void MainMenuScript::VisitFields(FieldVisitor& v) {
 
 void MainMenuScript::Awake() {
     Instance = this;
-    level = PlayerPrefs::GetInt("LevelTemporary", 0);
+    level = PlayerPrefs::GetInt("LevelTemporary", 0, 0, std::numeric_limits<int>::max());
     if (level == 0) {
         if (upperBlock)
             upperBlock->SetActive(false);
         return;
     }
     PrepareLevelStructure();
-    coins = PlayerPrefs::GetInt("CoinsTemporary", 0);
+    coins = PlayerPrefs::GetInt("CoinsTemporary", 0, 0, std::numeric_limits<int>::max());
     if (coinText)
         coinText->text = std::to_string(coins);
 }
@@ -47,7 +49,7 @@ void MainMenuScript::PrepareLevelStructure() {
         return k < static_cast<int>(list.size()) ? list[k].Get() : nullptr;
     };
     for (int k = 0; k < n; ++k) {
-        int shown = level + (k - pos);
+        const long long shown = static_cast<long long>(level) + (k - pos);  // level may be the largest int
         if (Text* text = at(worldLevelTexts, k))
             text->text = std::to_string(shown);
         if (k < pos) {

@@ -12,6 +12,7 @@
 #include "engine/content/AssetLoaders.h"
 #include "engine/content/FieldReader.h"
 #include "engine/content/ObjectForm.h"
+#include "engine/core/BoundedRead.h"
 #include "engine/core/Cloner.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
@@ -25,6 +26,24 @@ namespace {
 
 // Deeper files are refused: every walker here recurses, and no hand-made file nests this far.
 constexpr int kMaxDepth = 96;
+// The objects one file may make, its template instances counted with everything they copy: the
+// shipped levels make a few thousand, and a template that instances another twice, level upon level,
+// would otherwise double until memory runs out.
+constexpr size_t kMaxObjects = 100'000;
+// The largest shipped file is a few hundred kilobytes.
+constexpr size_t kMaxDocumentBytes = 64u << 20;
+
+size_t ObjectsIn(const GameObject& root) {
+    size_t count = 0;
+    std::vector<const Transform*> open{&root.transform()};
+    while (!open.empty()) {
+        const Transform* t = open.back();
+        open.pop_back();
+        ++count;
+        open.insert(open.end(), t->Children().begin(), t->Children().end());
+    }
+    return count;
+}
 
 std::string TypeName(std::type_index type) {
     if (type == typeid(GameObject))
@@ -61,6 +80,8 @@ struct ContentLibrary::Build {
     };
     std::vector<Pending> pending;
     FieldReader::Hooks hooks;
+    size_t objects = 0;
+    bool tooMany = false;
 
     Build(ContentLibrary& lib, std::string fileName, Scene& target, std::vector<ContentError>& out)
         : library(lib), file(std::move(fileName)), scene(target), errors(out) {
@@ -77,6 +98,19 @@ struct ContentLibrary::Build {
         errors.push_back({file, pointer, what});
     }
 
+    // Counts n more objects; false (once with an error at the entry that went over) past the limit.
+    bool Make(size_t n, const std::string& at) {
+        if (tooMany)
+            return false;
+        objects += n;
+        if (objects <= kMaxObjects)
+            return true;
+        tooMany = true;
+        Error(at, "the file makes more than " + std::to_string(kMaxObjects) +
+                      " objects here, its template instances counted with what they copy");
+        return false;
+    }
+
     // Object, instance and their children. Returns nullptr when the entry is not an object at all.
     GameObject* Object(const json& j, const std::string& at, Transform* parent, int depth) {
         if (!j.is_object()) {
@@ -91,6 +125,8 @@ struct ContentLibrary::Build {
         }
         if (j.contains("instance"))
             return Instance(j, at, parent, depth);
+        if (!Make(1, at))
+            return nullptr;
         ObjectForm form;
         const bool sound = ReadHeader(j, at, "GameObject", {"components", "children", "instance"}, form);
         GameObject& go = scene.CreateObject(sound ? form.name : ObjectForm().name, parent);
@@ -198,7 +234,7 @@ struct ContentLibrary::Build {
             Error(at + "/children", "expected a list of objects");
             return;
         }
-        for (size_t i = 0; i < list->size(); ++i)
+        for (size_t i = 0; i < list->size() && !tooMany; ++i)
             Object((*list)[i], at + "/children/" + std::to_string(i), &go.transform(), depth + 1);
     }
 
@@ -209,7 +245,7 @@ struct ContentLibrary::Build {
             return nullptr;
         }
         GameObject* source = library.TemplateFor(path.get<std::string>(), file, at + "/instance", errors);
-        if (!source)
+        if (!source || !Make(ObjectsIn(*source), at))
             return nullptr;
         GameObject& copy = Cloner::Clone(*source, scene, parent, false);
         copy.SetName(source->Name());
@@ -372,33 +408,25 @@ const json* ContentLibrary::ParseDocument(const std::string& key, const std::str
     if (const auto it = documents.find(key); it != documents.end())
         return it->second.get();
     documents.emplace(key, nullptr);  // stays null when it cannot be read: the failure is remembered
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors.push_back({displayName, "", "cannot be read"});
+    std::string text, why;
+    if (!BoundedRead::File(file, kMaxDocumentBytes, text, why)) {
+        errors.push_back({displayName, "", why});
         return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseText(key, displayName, text.str(), errors);
+    return ParseText(key, displayName, text, errors);
 }
 
 const json* ContentLibrary::ParseText(const std::string& key, const std::string& displayName,
                                       const std::string& text, std::vector<ContentError>& errors) {
     std::unique_ptr<json>& slot = documents[key];
-    bool tooDeep = false;
-    const json::parser_callback_t depthCheck = [&](int depth, json::parse_event_t, json&) {
-        if (depth > kMaxDepth)
-            tooDeep = true;
-        return !tooDeep;
-    };
+    // The depth is checked on the text, not with a parser callback: nlohmann's callback parser looks
+    // through the whole enclosing list at the end of every object, quadratic in a long list.
+    if (BoundedRead::JsonDepth(text) > static_cast<size_t>(kMaxDepth)) {
+        errors.push_back({displayName, "", "nested deeper than " + std::to_string(kMaxDepth) + " levels"});
+        return nullptr;
+    }
     try {
-        json doc = json::parse(text, depthCheck);
-        if (tooDeep) {
-            errors.push_back(
-                {displayName, "", "nested deeper than " + std::to_string(kMaxDepth) + " levels"});
-            return nullptr;
-        }
-        slot = std::make_unique<json>(std::move(doc));
+        slot = std::make_unique<json>(json::parse(text));
     } catch (const json::exception& e) {
         errors.push_back({displayName, "", std::string("not valid JSON: ") + e.what()});
         return nullptr;
@@ -431,7 +459,7 @@ bool ContentLibrary::BuildScene(const json& doc, const std::string& key, const s
         }
         FieldReader::CheckKeys(doc, "", "a scene", {"objects"}, b.hooks);
         const json& list = doc["objects"];
-        for (size_t i = 0; i < list.size(); ++i)
+        for (size_t i = 0; i < list.size() && !b.tooMany; ++i)
             b.roots.push_back(b.Object(list[i], "/objects/" + std::to_string(i), nullptr, 0));
         b.ResolveReferences();
     };

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/core/BoundedRead.h"
 #include "engine/input/Input.h"
+
+namespace {
+// A timeline is a flat list of events: nothing deeper than an event's axes is valid.
+constexpr size_t kMaxDepth = 8;
+constexpr size_t kMaxBytes = 16u << 20;
+}  // namespace
 
 ScriptedInput::ScriptedInput(std::vector<Event> timeline) : events(std::move(timeline)) {
     std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.t < b.t; });
@@ -16,9 +21,14 @@ std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, const
                                                   std::string& error) {
     using nlohmann::json;
     json doc;
+    if (BoundedRead::JsonDepth(text) > kMaxDepth) {
+        error = file + ": nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        return std::nullopt;
+    }
     try {
         doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Parse errors and numbers that do not fit a double (1e400) alike.
         error = file + ": not valid JSON (" + e.what() + ")";
         return std::nullopt;
     }
@@ -48,10 +58,11 @@ std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, const
             const json& a = e["axes"];
             if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number())
                 return fail(at + "/axes", "expected [horizontal, vertical]");
-            const float h = a[0].get<float>(), v = a[1].get<float>();
-            if (!std::isfinite(h) || !std::isfinite(v) || std::abs(h) > 1.0f || std::abs(v) > 1.0f)
+            // Checked as doubles: a double beyond a float's range cannot be cast to one.
+            const double h = a[0].get<double>(), v = a[1].get<double>();
+            if (!(std::abs(h) <= 1.0) || !(std::abs(v) <= 1.0))
                 return fail(at + "/axes", "expected values in -1 … 1");
-            ev.axes = glm::vec2(h, v);
+            ev.axes = glm::vec2(static_cast<float>(h), static_cast<float>(v));
         }
         if (e.contains("press")) {
             if (!e["press"].is_string() || e["press"].get<std::string>().empty())
@@ -66,14 +77,12 @@ std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, const
 }
 
 std::optional<ScriptedInput> ScriptedInput::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
+    std::string text, why;
+    if (!BoundedRead::File(path, kMaxBytes, text, why)) {
+        error = path + ": " + why;
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), path, error);
+    return Parse(text, path, error);
 }
 
 void ScriptedInput::Poll(Input& input, double time) {

@@ -1,6 +1,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,10 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <optional>
 
+#include "engine/core/BoundedRead.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -42,10 +44,36 @@ void SyncDirectory(const std::string& dir) {
     }
 }
 
+// A stored file is a few hundred bytes; anything far larger is not ours.
+constexpr size_t kMaxBytes = 1u << 20;
+constexpr size_t kMaxDepth = 64;
+
+// One stored value, or nullopt (with why) when it has none of the three types or does not fit one.
+std::optional<PrefValue> ReadValue(const nlohmann::json& v, std::string& why) {
+    if (v.is_number_unsigned()) {
+        if (v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max()))
+            return static_cast<int>(v.get<uint64_t>());
+    } else if (v.is_number_integer()) {
+        const int64_t i = v.get<int64_t>();
+        if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max())
+            return static_cast<int>(i);
+    } else if (v.is_number_float()) {
+        if (std::abs(v.get<double>()) <= std::numeric_limits<float>::max())
+            return static_cast<float>(v.get<double>());
+    } else if (v.is_string()) {
+        return v.get<std::string>();
+    }
+    why = v.is_number_integer() ? v.dump() + " is outside -2147483648 … 2147483647"
+          : v.is_number()       ? v.dump() + " is beyond the range of a stored number"
+                                : "expected an integer, a number or a text, not " + std::string(v.type_name());
+    return std::nullopt;
+}
+
 }  // namespace
 
 PlayerPrefs::PlayerPrefs(std::string dir)
     : dataDir(std::move(dir)), filePath((fs::path(dataDir) / "prefs.json").string()) {
+    RemoveStaleTemporaries();
     Load();
 }
 
@@ -64,32 +92,52 @@ PlayerPrefs* PlayerPrefs::Get() {
     return e ? e->GetSystem<PlayerPrefs>() : nullptr;
 }
 
+// A save writes prefs.json.tmp-<pid> and renames it; one left by a process that is gone (killed
+// mid-save) is of no use to anyone.
+void PlayerPrefs::RemoveStaleTemporaries() {
+    std::error_code ec;
+    const std::string prefix = fs::path(filePath).filename().string() + ".tmp-";
+    for (fs::directory_iterator it(dataDir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix))
+            continue;
+        const std::string digits = name.substr(prefix.size());
+        char* stop = nullptr;
+        const long pid = std::strtol(digits.c_str(), &stop, 10);
+        const bool ours = pid == ::getpid();
+        const bool alive = !digits.empty() && *stop == '\0' && pid > 0 && pid <= std::numeric_limits<pid_t>::max() &&
+                           (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH);
+        std::error_code removeError;
+        if (!ours && !alive && fs::remove(it->path(), removeError))
+            Log::Info(it->path().string() + ": removed, left by an interrupted save");
+    }
+}
+
 void PlayerPrefs::Load() {
     std::error_code ec;
-    if (!fs::exists(filePath, ec))
+    if (!fs::exists(fs::symlink_status(filePath, ec)))
         return;
-    std::ifstream in(filePath, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string problem;
+    std::string text, problem;
     std::map<std::string, PrefValue, std::less<>> loaded;
-    try {
-        const nlohmann::json doc = nlohmann::json::parse(ss.str());
-        if (!doc.is_object())
-            throw std::runtime_error("the top level is not an object");
-        for (const auto& [key, v] : doc.items()) {
-            if (v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX) {
-                loaded[key] = static_cast<int>(v.get<int64_t>());
-            } else if (v.is_number_float() && std::isfinite(v.get<double>())) {
-                loaded[key] = v.get<float>();
-            } else if (v.is_string()) {
-                loaded[key] = v.get<std::string>();
-            } else {
-                throw std::runtime_error("/" + key + ": expected an integer, a number or a text");
+    const bool read = BoundedRead::File(filePath, kMaxBytes, text, problem);  // else problem says why
+    if (read && BoundedRead::JsonDepth(text) > kMaxDepth) {
+        problem = "expected one object of keys and plain values";
+    } else if (read) {
+        try {
+            const nlohmann::json doc = nlohmann::json::parse(text);
+            if (!doc.is_object())
+                throw std::runtime_error("the top level is not an object");
+            // A key that cannot be read falls back to its default alone; the others are kept.
+            for (const auto& item : doc.items()) {
+                std::string why;
+                if (std::optional<PrefValue> value = ReadValue(item.value(), why))
+                    loaded[item.key()] = std::move(*value);
+                else
+                    Log::Warning(filePath + ": /" + item.key() + ": " + why + "; it reads as its default");
             }
+        } catch (const std::exception& e) {
+            problem = e.what();
         }
-    } catch (const std::exception& e) {
-        problem = e.what();
     }
     if (problem.empty()) {
         values = std::move(loaded);
@@ -99,7 +147,7 @@ void PlayerPrefs::Load() {
     std::string aside;
     for (int n = 1;; ++n) {
         aside = filePath + ".unreadable-" + std::to_string(n);
-        if (!fs::exists(aside, ec))
+        if (!fs::exists(fs::symlink_status(aside, ec)))
             break;
     }
     fs::rename(filePath, aside, ec);
@@ -108,9 +156,15 @@ void PlayerPrefs::Load() {
 }
 
 bool PlayerPrefs::Write() {
+    const bool ok = WriteFile();
+    saveFailed |= !ok;
+    return ok;
+}
+
+bool PlayerPrefs::WriteFile() {
     nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [key, v] : values) {
-        std::visit([&](const auto& x) { doc[key] = x; }, v);
+    for (const auto& entry : values) {
+        std::visit([&](const auto& x) { doc[entry.first] = x; }, entry.second);
     }
     const std::string text = doc.dump(2) + "\n";
     std::error_code ec;
@@ -177,6 +231,18 @@ const T* Stored(std::string_view key) {
 int PlayerPrefs::GetInt(std::string_view key, int def) {
     const int* v = Stored<int>(key);
     return v ? *v : def;
+}
+
+int PlayerPrefs::GetInt(std::string_view key, int def, int least, int most) {
+    const int* v = Stored<int>(key);
+    if (!v)
+        return def;
+    if (*v >= least && *v <= most)
+        return *v;
+    const PlayerPrefs* p = Get();
+    Log::Warning(p->filePath + ": /" + std::string(key) + ": " + std::to_string(*v) + " is outside " +
+                 std::to_string(least) + " … " + std::to_string(most) + "; it reads as " + std::to_string(def));
+    return def;
 }
 
 float PlayerPrefs::GetFloat(std::string_view key, float def) {

@@ -2,8 +2,11 @@
 // Stored preferences: integer, float and text values by key, kept in memory and written to
 // <data dir>/prefs.json by Save(). The write is atomic (temporary file, flushed to disk, renamed):
 // a crash during a save leaves the old file or the new one, never a torn one. A file that cannot be
-// read is kept aside as prefs.json.unreadable-<n> with a warning, and play goes on from defaults.
-// A value stored with another type reads as the caller's default.
+// read is kept aside as prefs.json.unreadable-<n> with a warning, and play goes on from defaults;
+// only regular files up to 1 MiB are read. A single key whose value is of no type here (or does not
+// fit one) reads as its default with a warning naming it, and the other keys are kept. A value stored
+// with another type reads as the caller's default. Temporary files left by a killed save are removed
+// when the prefs are loaded.
 //
 // The static readers use the current engine's PlayerPrefs system; without one they read defaults and
 // writes are dropped.
@@ -28,6 +31,8 @@ public:
     static PlayerPrefs* Get();
 
     static int GetInt(std::string_view key, int defaultValue = 0);
+    // The stored value when it lies in least … most, else defaultValue with a warning naming the key.
+    static int GetInt(std::string_view key, int defaultValue, int least, int most);
     static float GetFloat(std::string_view key, float defaultValue = 0.0f);
     static std::string GetString(std::string_view key, std::string_view defaultValue = "");
     static void SetInt(std::string_view key, int value);
@@ -46,6 +51,8 @@ public:
     bool Remove(std::string_view key);
     bool Write();
     const std::string& FilePath() const { return filePath; }
+    // True once any save has failed: progress of this run may be lost.
+    bool SaveFailed() const { return saveFailed; }
     const std::string& DataDir() const { return dataDir; }
     // Told of every change: (key, new value); a deleted key gives nullptr.
     using Listener = std::function<void(const std::string& key, const PrefValue* value)>;
@@ -53,10 +60,13 @@ public:
 
 private:
     void Load();
+    void RemoveStaleTemporaries();
+    bool WriteFile();
     void Notify(const std::string& key, const PrefValue* value);
 
     std::string dataDir;
     std::string filePath;
     std::map<std::string, PrefValue, std::less<>> values;
     std::vector<Listener> listeners;
+    bool saveFailed = false;
 };

@@ -15,6 +15,7 @@
 #include "engine/core/Core.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/input/Input.h"
+#include "engine/prefs/DataFolderLock.h"
 #include "engine/prefs/PlayerPrefs.h"
 
 namespace fs = std::filesystem;
@@ -198,7 +199,8 @@ TEST_F(HeadlessRunTest, DamagedForeignOrNewerReplaysAreRefused) {
     std::string newer = good;
     newer.replace(newer.find("\"version\":1"), 11, "\"version\":2");
     const std::pair<std::string, std::string> cases[] = {
-        {good.substr(0, good.size() / 2), "run.replay: not a Boomblade replay (not JSON)"},
+        {good.substr(0, good.size() / 2), "run.replay: damaged (not valid JSON)"},
+        {"{\"seed\": 1,", "run.replay: not a Boomblade replay (not JSON)"},
         {R"({"events": []})", "run.replay: not a Boomblade replay (no \"format\": \"boomblade-replay\")"},
         {edited, "run.replay: damaged (the checksum does not match its contents)"},
         {newer, "run.replay: replay format version 2 is not supported (this build reads version 1)"},
@@ -227,6 +229,22 @@ TEST_F(HeadlessRunTest, ContentErrorsStopTheRunBeforeItStarts) {
     ASSERT_EQ(Run(o), 0) << err.str();
     EXPECT_NE(Read("recorded.jsonl").find(R"("event":"watch","name":"Mine","active":true)"),
               std::string::npos);
+}
+
+TEST_F(HeadlessRunTest, ASecondGameOnTheDataFolderOrAFailedSaveIsAFailedRun) {
+    {
+        DataFolderLock other;
+        std::string why;
+        ASSERT_TRUE(other.Acquire(P("data"), why)) << why;
+        EXPECT_EQ(Run(Recording()), 1);
+        EXPECT_EQ(err.str(), P("data") + ": in use by another Boomblade (one game per data folder)\n");
+        EXPECT_EQ(out.str(), "");
+    }
+    // The Jump press saves; a folder where the save's temporary file goes makes that save fail.
+    fs::create_directories(dir / "data" / ("prefs.json.tmp-" + std::to_string(::getpid())));
+    EXPECT_EQ(Run(Recording()), 1);
+    EXPECT_EQ(err.str(), P("data/prefs.json") + ": progress could not be saved\n");
+    EXPECT_EQ(Read("data/prefs.json"), R"({"LevelTemporary": 3})") << "the stored file is as it was";
 }
 
 TEST_F(HeadlessRunTest, BadInputTimelineIsNamedWithItsPlace) {

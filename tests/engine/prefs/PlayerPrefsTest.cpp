@@ -5,9 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/core/Core.h"
+#include "engine/prefs/DataFolderLock.h"
 #include "engine/prefs/PlayerPrefs.h"
 
 namespace fs = std::filesystem;
@@ -68,7 +70,7 @@ TEST_F(PlayerPrefsTest, AValueOfAnotherTypeReadsAsTheDefault) {
 }
 
 TEST_F(PlayerPrefsTest, UnreadableFilesAreKeptAsideAndPlayGoesOnFromDefaults) {
-    const char* damaged[] = {"{\"LevelTemporary\": 3", "[1, 2]", "{\"LevelTemporary\": [3]}",
+    const char* damaged[] = {"{\"LevelTemporary\": 3", "[1, 2]", "{\"LevelTemporary\": 1e400}",
                              "\x01\x02garbage"};
     int n = 0;
     for (const char* text : damaged) {
@@ -113,6 +115,78 @@ TEST_F(PlayerPrefsTest, AFailedSaveLeavesTheStoredFileAsItWas) {
     for (const auto& entry : fs::directory_iterator(dir)) {
         EXPECT_NE(entry.path().filename(), "prefs.json.tmp-" + std::to_string(::getpid()));
     }
+}
+
+TEST_F(PlayerPrefsTest, AKeyThatCannotBeReadFallsBackAloneWithAWarningNamingIt) {
+    const char* bad[] = {"2147483648", "-2147483649", "18446744073709551611", "1e39", "true", "null",
+                         "[3]", "{\"level\": 3}"};
+    for (const char* value : bad) {
+        fs::create_directories(dir);
+        { std::ofstream(dir / "prefs.json") << "{\"LevelTemporary\": " << value << ", \"CoinsTemporary\": 12}"; }
+        MemoryLogSink sink;
+        auto e = Run();
+        EXPECT_EQ(PlayerPrefs::GetInt("LevelTemporary", 1), 1) << value;
+        EXPECT_EQ(PlayerPrefs::GetInt("CoinsTemporary"), 12) << value << ": the other keys are kept";
+        EXPECT_TRUE(sink.Contains(LogLevel::Warning, "prefs.json: /LevelTemporary: ")) << value;
+        EXPECT_FALSE(fs::exists(dir / "prefs.json.unreadable-1")) << value;
+    }
+    // A value of the right type outside what the caller allows falls back the same way.
+    { std::ofstream(dir / "prefs.json") << "{\"LevelTemporary\": -5}"; }
+    MemoryLogSink sink;
+    auto e = Run();
+    EXPECT_EQ(PlayerPrefs::GetInt("LevelTemporary", 0, 0, 1000), 0);
+    EXPECT_TRUE(sink.Contains(LogLevel::Warning, "/LevelTemporary: -5 is outside 0 … 1000"));
+    EXPECT_EQ(PlayerPrefs::GetInt("LevelTemporary", 0, -10, 10), -5);
+}
+
+TEST_F(PlayerPrefsTest, OnlyRegularFilesOfBoundedSizeAreRead) {
+    const auto make = [&](int kind) {
+        fs::create_directories(dir);
+        const fs::path file = dir / "prefs.json";
+        if (kind == 0)
+            fs::create_symlink("/dev/zero", file);
+        if (kind == 1) {
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        }
+        if (kind == 2)
+            std::ofstream(file) << "{\"Name\": \"" << std::string(2 << 20, 'x') << "\"}";
+    };
+    const char* why[] = {"not a regular file", "not a regular file", "larger than 1048576 bytes"};
+    for (int kind = 0; kind < 3; ++kind) {
+        fs::remove_all(dir);
+        make(kind);
+        MemoryLogSink sink;
+        auto e = Run();  // must return at once, not read for ever
+        EXPECT_EQ(PlayerPrefs::GetInt("LevelTemporary", 1), 1);
+        EXPECT_TRUE(sink.Contains(LogLevel::Warning, why[kind])) << why[kind];
+        EXPECT_TRUE(fs::exists(fs::symlink_status(dir / "prefs.json.unreadable-1"))) << why[kind];
+        PlayerPrefs::SetInt("LevelTemporary", 2);
+        ASSERT_TRUE(PlayerPrefs::Save()) << "a regular file replaces it";
+    }
+}
+
+TEST_F(PlayerPrefsTest, TemporaryFilesOfEndedSavesAreRemovedAtStart) {
+    fs::create_directories(dir);
+    // No process has a pid above the kernel's limit (at most 2^22); our parent is alive.
+    const std::string dead = "prefs.json.tmp-999999999", alive = "prefs.json.tmp-" + std::to_string(::getppid());
+    for (const std::string& name : {dead, alive, std::string("prefs.json.tmp-x")})
+        std::ofstream(dir / name) << "{";
+    auto e = Run();
+    EXPECT_FALSE(fs::exists(dir / dead));
+    EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp-x"));
+    EXPECT_TRUE(fs::exists(dir / alive)) << "a save still running elsewhere is left alone";
+}
+
+TEST_F(PlayerPrefsTest, OneLockHolderPerDataFolder) {
+    std::string why;
+    {
+        DataFolderLock first, second;
+        ASSERT_TRUE(first.Acquire(dir.string(), why)) << why;
+        EXPECT_FALSE(second.Acquire(dir.string(), why));
+        EXPECT_EQ(why, dir.string() + ": in use by another Boomblade (one game per data folder)");
+    }
+    DataFolderLock again;
+    EXPECT_TRUE(again.Acquire(dir.string(), why)) << "the lock goes with its holder";
 }
 
 TEST_F(PlayerPrefsTest, WithoutAPrefsSystemReadsGiveDefaultsAndWritesAreDropped) {
