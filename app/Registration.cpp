@@ -19,6 +19,7 @@
 #include "pools/PoolTypes.h"
 #include "presentation/PresentationTypes.h"
 #include "sdk/varnel/Varnel.h"
+#include "shop/ShopTypes.h"
 
 namespace {
 // The summary tells the level that was played, how it ended and what it counted.
@@ -56,6 +57,7 @@ void RegisterAllTypes() {
     RegisterPickupTypes();
     RegisterLevelGenTypes();
     RegisterPresentationTypes();
+    RegisterShopTypes();
     RunSummary::SetProvider(SummariseSession);
 }
 

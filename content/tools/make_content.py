@@ -14,6 +14,7 @@ import os
 import analytics
 import armed
 import presentation
+import shop
 import tutorial
 import level_sections
 from game_constants import LAYERS, pool_tag, state
@@ -929,8 +930,10 @@ if __name__ == "__main__":
         write(path, data)
     import aim_line, loss_marker, menus  # the throw's line, the loss marker, the settings and pause panels
     mc = sys.modules[__name__]
-    write("scenes/Game.scene.json", menus.add_to(loss_marker.dress(mc, aim_line.dress(mc, armed.extend_scene(
-        presentation.dress_scene(mc, scene()))))))
+    write("scenes/Game.scene.json", shop.dress_scene(mc, menus.add_to(loss_marker.dress(mc, aim_line.dress(
+        mc, armed.extend_scene(presentation.dress_scene(mc, scene())))))))
+    for path, data in shop.files(mc).items():
+        write(path, data)
     for path, data in presentation.files(sys.modules[__name__]).items():
         write(path, data)
     import sounds  # the sound effects and music loops, synthesised (content/tools/sounds.py)

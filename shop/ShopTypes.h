@@ -1,0 +1,3 @@
+#pragma once
+// Registers the shop's components, button actions and catalogue kinds. Call once at start-up.
+void RegisterShopTypes();
