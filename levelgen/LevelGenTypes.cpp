@@ -5,7 +5,9 @@
 #include "levelgen/Bounds.h"
 #include "levelgen/DeadEnd.h"
 #include "levelgen/Exits.h"
+#include "levelgen/GroundTextureArranger.h"
 #include "levelgen/LevelGenerator.h"
+#include "levelgen/MeshMerger.h"
 #include "levelgen/NavMeshAfterLayout.h"
 #include "levelgen/Section.h"
 
@@ -19,4 +21,6 @@ void RegisterLevelGenTypes() {
     registry.Register<Scripts::DeadEnd>("DeadEnd");
     registry.Register<Scripts::Bounds>("Bounds");
     registry.Register<NavMeshAfterLayout>("NavMeshAfterLayout");
+    registry.Register<MeshMerger>("MeshMerger");
+    registry.Register<GroundTextureArranger>("GroundTextureArranger");
 }
