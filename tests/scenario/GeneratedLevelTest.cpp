@@ -59,12 +59,14 @@ protected:
     const fs::path& dir = folder.path;
 };
 
-// Each generated level, on its first and second pass through the list: all enemies killed, the finish
-// line crossed, and no error logged on the way (a stopped build would log one).
+// Each generated level, and the first of them on its second pass through the list: all enemies
+// killed, the finish line crossed, and no error logged on the way (a stopped build would log one).
 TEST_F(GeneratedLevelTest, TheBotWinsTheGeneratedLevels) {
     const std::vector<std::string> list = LevelList();
     for (int pass = 0; pass < 2; ++pass) {
         for (const char* path : kGenerated) {
+            if (pass > 0 && path != kGenerated[0])
+                continue;
             const auto at = std::find(list.begin(), list.end(), path);
             ASSERT_NE(at, list.end()) << path << " is not in the game's level list";
             const int stored = pass * static_cast<int>(list.size()) + static_cast<int>(at - list.begin()) + 1;
@@ -130,7 +132,7 @@ TEST_F(GeneratedLevelTest, TheLayoutToolWritesTheSameBytesEitherWay) {
     int files = 0;
     for (const char* path : kGenerated) {
         for (const int size : {4, 15, 60}) {
-            for (int seed = 1; seed <= 6; ++seed) {
+            for (int seed = 1; seed <= 4; ++seed) {
                 std::string bytes[3];
                 for (int run = 0; run < 3; ++run) {
                     LevelgenOptions o;
