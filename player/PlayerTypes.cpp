@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "player/AimLine.h"
+#include "player/BlockFader.h"
 #include "player/CameraManager.h"
 #include "player/FirstDetector.h"
 #include "player/Lightsaber.h"
@@ -21,4 +22,6 @@ void RegisterPlayerTypes() {
     registry.Register<SecondDetector>("SecondDetector");
     // The floor line of the next throw, after the saber's charge of the frame.
     registry.Register<AimLine>("AimLine", AimLine::kExecutionOrder);
+    // Blocks between the camera and the player fade, once the camera has moved.
+    registry.Register<BlockFader>("BlockFader", BlockFader::kExecutionOrder);
 }
