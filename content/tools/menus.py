@@ -82,9 +82,10 @@ def quit_panel():
 
 
 def corner_button(name, caption, target, action):
-    """A round button in the top-left corner, under the frame-time readout (the coins sit top right)."""
+    """A round button in the top-left corner, under the frame-time readout and left of the level
+    bar's first badge (the coins sit top right)."""
     return _button(name, caption, [0.16, 0.13, 0.3, 0.85], target, action,
-                   _rt((0, 0), (0, 0), (36, 96), (150, 96)), size=44)
+                   _rt((0, 0), (0, 0), (24, 84), (112, 80)), size=40)
 
 
 def add_to(scene):
