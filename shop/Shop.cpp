@@ -159,12 +159,21 @@ void Shop::OpenShop() {
 }
 
 void Shop::CloseShop() {
+    Close(false);
+}
+
+// When the play starts under the shop (a key moved the character), the menu has already hidden its
+// panel for good: everything else the shop hid comes back, the menu's panel stays hidden.
+void Shop::Close(bool playStarted) {
     if (!IsOpen())
         return;
     panel->SetActive(false);
+    const MainMenuScript* menu = MainMenuScript::Instance.Get();
     for (size_t i = 0; i < hiddenWhileOpen.size() && i < wasActive.size(); ++i) {
-        if (hiddenWhileOpen[i] && wasActive[i])
-            hiddenWhileOpen[i]->SetActive(true);
+        GameObject* o = hiddenWhileOpen[i].Get();
+        if (!o || !wasActive[i] || (playStarted && menu && o == menu->mainMenuPanel.Get()))
+            continue;
+        o->SetActive(true);
     }
     RestoreEquipped();
 }
@@ -305,5 +314,5 @@ void Shop::RefreshAction() {
 }
 
 void Shop::OnGameStarting(const GameStartedEvent&) {
-    CloseShop();
+    Close(true);
 }

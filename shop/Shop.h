@@ -2,7 +2,8 @@
 // The shop panel, opened from the main menu's shop button: a tab of saber looks and a tab of
 // outfits, a tile for every item of the two catalogues, and one action button that buys the
 // selected item (when the coin total covers its price) or equips it (when it is owned). Selecting an
-// item previews it on the character behind the panel; closing the shop, or the play starting,
+// item previews it on the character behind the panel; closing the shop, or the play starting (a
+// touch cannot start it through the panel, whose own button takes every touch, but a key can),
 // puts the equipped looks back.
 //
 // Button actions (bound in content, pressed by name in scripted runs): "OpenShop", "CloseShop",
@@ -82,6 +83,7 @@ private:
     std::string EquippedId(ShopKind kind) const;
     void BuildTiles(ShopKind kind);
     void Show(ShopKind kind);
+    void Close(bool playStarted);
     void Preview(ShopKind kind, int index);
     void RestoreEquipped();
     void Refresh();

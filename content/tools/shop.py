@@ -155,8 +155,8 @@ def shop_object(mc, p):
     return mc.obj("Shop", [{
         "type": "Shop", "sabers": SABERS_FILE, "outfits": OUTFITS_FILE,
         "saberLook": mc.ref(mc.SABER_PATH, "SaberLook"), "outfitLook": mc.ref("Player/Character", "OutfitLook"),
-        "panel": mc.ref(p), "hiddenWhileOpen": [mc.ref("Canvas/MainMenu"), mc.ref("Canvas/StartHint"),
-                                                 mc.ref("Canvas/CoinsBar")],
+        # The start hints stay: their animator would restart if they were switched off and on.
+        "panel": mc.ref(p), "hiddenWhileOpen": [mc.ref("Canvas/MainMenu"), mc.ref("Canvas/CoinsBar")],
         "tileTemplate": mc.tmpl(TILE_FILE), "saberGrid": mc.ref(sheet + "/SaberGrid"),
         "outfitGrid": mc.ref(sheet + "/OutfitGrid"), "columns": 4, "tileSize": [230, 230], "tileGap": [18, 18],
         "saberTab": mc.ref(sheet + "/SabersTab", "Image"), "outfitTab": mc.ref(sheet + "/OutfitsTab", "Image"),

@@ -27,6 +27,15 @@ struct ShopRun {
         }
         return "";
     }
+    // The last traced active flag of a watched object.
+    bool LastActive(const std::string& object) const {
+        bool active = false;
+        for (const json& line : trace) {
+            if (line.value("event", "") == "watch" && line.value("name", "") == object)
+                active = line.value("active", false);
+        }
+        return active;
+    }
     bool Warned(const std::string& fragment) const {
         for (const json& line : trace) {
             if (line.value("event", "") == "log" && line.value("level", "") == "warning" &&
@@ -50,7 +59,7 @@ protected:
         o.dataDir = (dir / "data").string();
         o.inputFile = (dir / "input.json").string();
         o.traceFile = (dir / "trace.jsonl").string();
-        o.watch = {"Saber", "Character"};
+        o.watch = {"Saber", "Character", "ShopPanel", "MainMenu", "CoinsBar"};
         ShopRun r;
         r.result = scenario::RunHeadless(o);
         std::ifstream trace(o.traceFile);
@@ -107,6 +116,24 @@ TEST_F(ShopRunTest, CoinsSpentBeforeAPlayStaySpentWhenThePlayStoresItsTotal) {
     ASSERT_NE(run.result.summary["result"], "none");
     EXPECT_EQ(run.prefs["CoinsTemporary"], 150 + run.result.summary["coinsWon"].get<int>());
     EXPECT_EQ(run.prefs["OwnedSabers"], "ember");
+}
+
+TEST_F(ShopRunTest, APlayStartedUnderTheShopClosesItAndLeavesTheMenuHiddenAndTheCoinsShown) {
+    StorePrefs({{"LevelTemporary", 1}, {"CoinsTemporary", 300}});
+    json events = Presses({"ShopButton", "saber-toxic"});  // previewed, not bought
+    events.push_back({{"t", 0.5}, {"axes", {0, 1}}});         // a key, as the window reads it
+    const ShopRun run = Play(1.0, events);
+    ASSERT_EQ(run.result.code, 0) << run.result.err;
+    EXPECT_FALSE(run.LastActive("ShopPanel"));
+    EXPECT_FALSE(run.LastActive("MainMenu"));
+    EXPECT_TRUE(run.LastActive("CoinsBar"));
+    std::string lastLook;
+    for (const json& line : run.trace) {
+        if (line.value("event", "") == "watch" && line.value("name", "") == "Saber")
+            lastLook = line["components"]["SaberLook"].value("lookId", "");
+    }
+    EXPECT_EQ(lastLook, "cyan");  // the preview ends with the shop
+    EXPECT_EQ(run.prefs["CoinsTemporary"], 300);
 }
 
 TEST_F(ShopRunTest, StoredItemsTheContentNoLongerHasFallBackToTheDefaultsWithWarnings) {
