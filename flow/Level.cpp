@@ -2,6 +2,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "flow/FinishLine.h"
 #include "enemies/EnemyGroup.h"
 #include "flow/GameManager.h"
@@ -16,6 +17,8 @@ void Level::Start() {
     // A generated level's finish line comes with its layout, built just before this step.
     if (!finishLine)
         finishLine = gameObject().GetComponentInChildren<FinishLine>();
+    if (!finishLine)
+        Log::Error("Level '" + gameObject().Name() + "' has no finish line: it cannot be won");
     if (isBossLevel && finishLine)
         finishLine->gameObject().SetActive(false);
     // Every active group under the level, in hierarchy order, gathers its enemies, which report the
