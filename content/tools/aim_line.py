@@ -1,5 +1,6 @@
-"""The aim line on the floor (AimLine): a see-through blue strip (the floor is light) from the player to where the next throw turns,
-lit gold at full charge. make_content.py adds it to the game scene and writes its materials."""
+"""The aim line on the floor (AimLine): a see-through blue strip (the floor is light) from the player
+to where the next throw turns, lit gold at full charge. make_content.py adds it to the game scene and
+writes its materials."""
 
 MATERIALS = {
     "aim_line": {"baseColor": [0.2, 0.5, 1.0, 0.42], "blend": "transparent", "lit": False, "castShadows": False},

@@ -931,7 +931,7 @@ if __name__ == "__main__":
     # The throw's line, the loss marker, the camera's block fader, the settings and pause panels.
     import aim_line, block_fader, loss_marker, menus
     mc = sys.modules[__name__]
-    write("scenes/Game.scene.json", shop.dress_scene(mc, menus.add_to(block_fader.dress(mc, loss_marker.dress(
+    write("scenes/Game.scene.json", shop.dress_scene(mc, menus.add_to(mc, block_fader.dress(mc, loss_marker.dress(
         mc, aim_line.dress(mc, armed.extend_scene(presentation.dress_scene(mc, scene()))))))))
     for path, data in shop.files(mc).items():
         write(path, data)
