@@ -155,7 +155,6 @@ void Shop::OpenShop() {
     panel->SetActive(true);
     SetText(messageText, "");
     Show(ShopKind::Saber);
-    Audio::Play(Sounds::kButtonPress);
 }
 
 void Shop::CloseShop() {
@@ -250,7 +249,6 @@ void Shop::BuyOrEquip() {
             break;
         case ShopStore::Result::Equipped:
             SetText(messageText, item.name + " equipped");
-            Audio::Play(Sounds::kButtonPress);
             break;
         case ShopStore::Result::NotEnoughCoins:
             SetText(messageText, "You need " + std::to_string(item.price - ShopStore::Coins()) + " more coins");

@@ -7,6 +7,7 @@
 #include "shop/SaberLook.h"
 #include "shop/Shop.h"
 #include "shop/ShopItemButton.h"
+#include "shop/TouchBlocker.h"
 
 void RegisterShopTypes() {
     ComponentRegistry& registry = ComponentRegistry::Global();
@@ -14,6 +15,7 @@ void RegisterShopTypes() {
     registry.Register<ShopItemButton>("ShopItemButton");
     registry.Register<SaberLook>("SaberLook");
     registry.Register<OutfitLook>("OutfitLook");
+    registry.Register<TouchBlocker>("TouchBlocker");
     ButtonActions::Register<Shop>("OpenShop", &Shop::OpenShop);
     ButtonActions::Register<Shop>("CloseShop", &Shop::CloseShop);
     ButtonActions::Register<Shop>("ShowSabers", &Shop::ShowSabers);

@@ -144,9 +144,9 @@ def panel(mc):
                     color=mc.INK)
     message = mc.label("Message", "", 48, mc.rt((0.5, 0), pivot=(0.5, 0), pos=(0, 200), size=(1000, 70)),
                        color=[1, 1, 1, 1])
-    # The panel's own button takes every touch the other buttons do not, so that no touch in the
-    # shop reaches the joystick and starts the play.
-    return mc.obj("ShopPanel", [mc.stretch(), mc.image([0, 0, 0, 0], raycast=True), {"type": "Button"}],
+    # The panel takes every touch the buttons do not, so that no touch in the shop reaches the
+    # joystick and starts the play.
+    return mc.obj("ShopPanel", [mc.stretch(), mc.image([0, 0, 0, 0], raycast=True), {"type": "TouchBlocker"}],
                   children=[header, name, message, sheet], active=False), p
 
 
