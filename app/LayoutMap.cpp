@@ -7,7 +7,9 @@
 #include <cmath>
 #include <vector>
 
+#include "enemies/EnemyGroup.h"
 #include "enemies/Opponent.h"
+#include "engine/physics/Collider.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "flow/FinishLine.h"
@@ -39,6 +41,13 @@ public:
         const int x0 = Column(b.Min().x), x1 = Column(b.Max().x), y0 = Row(b.Max().z), y1 = Row(b.Min().z);
         Fill(x0, y0, x1, y1, edge);
         Fill(x0 + 1, y0 + 1, x1 - 1, y1 - 1, fill);
+    }
+    void Outline(const Bounds& b, int width, Rgb c) {
+        const int x0 = Column(b.Min().x), x1 = Column(b.Max().x), y0 = Row(b.Max().z), y1 = Row(b.Min().z);
+        Fill(x0, y0, x1, y0 + width, c);
+        Fill(x0, y1 - width, x1, y1, c);
+        Fill(x0, y0, x0 + width, y1, c);
+        Fill(x1 - width, y0, x1, y1, c);
     }
     void Cross(const Bounds& b, Rgb c) {
         const int x0 = Column(b.Min().x), x1 = Column(b.Max().x), y0 = Row(b.Max().z), y1 = Row(b.Min().z);
@@ -82,6 +91,13 @@ Rgb DepthColour(int order) {
 
 void DrawMarkers(const LG::LevelGenerator& gen, Canvas& canvas, int unit) {
     const GameObject& level = gen.Container().gameObject();
+    // Each enemy group's detection zone, then its enemies.
+    std::vector<EnemyGroup*> groups;
+    level.GetComponentsInChildren(groups);
+    for (const EnemyGroup* g : groups) {
+        if (const Collider* zone = g->ownCollider.Get())
+            canvas.Outline(zone->WorldBounds(), std::max(unit / 3, 1), {236, 140, 40});
+    }
     std::vector<Opponent*> enemies;
     level.GetComponentsInChildren(enemies);
     for (const Opponent* o : enemies) canvas.Dot(o->transform().Position(), std::max(unit / 2, 2), {214, 40, 50});
