@@ -93,6 +93,7 @@ uint64_t HeadlessOptions::FrameCount() const {
 const char* CommandLine::Usage() {
     return "usage: boomblade                          play in a window\n"
            "       boomblade --autoplay [--data-dir DIR]   the built-in bot plays in a window\n"
+           "       boomblade [--profile FILE] ...      the window, profiled (one JSON line per frame)\n"
            "       boomblade validate [PATH...]       check content files (default: all of the content "
            "folder)\n"
            "       boomblade schema [FILE]            write the JSON Schema of content files (default: stdout)\n"
@@ -112,7 +113,9 @@ const char* CommandLine::Usage() {
            "  --watch NAME[,NAME...]   objects whose placement is traced every frame\n"
            "  --screenshot FRAME:FILE  render that frame offscreen to PNG (repeatable)\n"
            "  --scene FILE             use this file as the game scene (build index 0)\n"
-           "  --seed N                 seed the engine's randomness (default 1)\n";
+           "  --seed N                 seed the engine's randomness (default 1)\n"
+           "  --profile FILE           JSON lines: the time of each step of every frame, allocations, draws\n"
+           "  --stress N               play the crowd arena with N chasing enemies (1 ... 5000)\n";
 }
 
 std::optional<Command> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -151,7 +154,7 @@ std::optional<Command> CommandLine::Parse(const std::vector<std::string>& args, 
     }
     if (args[0] == "levelgen")
         return ParseLevelgen(args, error);
-    if (args[0] == "--autoplay" || args[0] == "--data-dir")
+    if (args[0] == "--autoplay" || args[0] == "--data-dir" || args[0] == "--profile")
         return ParseWindow(args, error);
     if (args[0] != "--headless") {
         error = "unknown command or option '" + args[0] + "'";
@@ -175,9 +178,10 @@ std::optional<Command> CommandLine::Parse(const std::vector<std::string>& args, 
         }
         static const char* const kWithValue[] = {"--data-dir", "--frames",     "--seconds", "--dt",
                                                  "--input",    "--record",     "--replay",  "--trace",
-                                                 "--watch",    "--screenshot", "--scene",   "--seed"};
+                                                 "--watch",    "--screenshot", "--scene",   "--seed",
+                                                 "--profile",  "--stress"};
         int which = -1;
-        for (int k = 0; k < 12; ++k) {
+        for (int k = 0; k < 14; ++k) {
             if (option == kWithValue[k])
                 which = k;
         }
@@ -264,6 +268,16 @@ std::optional<Command> CommandLine::Parse(const std::vector<std::string>& args, 
                     return fail("--seed expects a whole number 0 … 2^64-1, not '" + value + "'");
                 o.seedGiven = true;
                 break;
+            case 12:
+                o.profileFile = value;
+                break;
+            case 13: {
+                uint64_t n = 0;
+                if (!ParseUnsigned(value, n) || n == 0 || n > 5000)
+                    return fail("--stress expects a number of enemies 1 ... 5000, not '" + value + "'");
+                o.stress = static_cast<int>(n);
+                break;
+            }
         }
     }
     if (o.frames && o.seconds)
@@ -277,6 +291,8 @@ std::optional<Command> CommandLine::Parse(const std::vector<std::string>& args, 
         return fail("give --autoplay or --input, not both");
     if (o.autoplay && !o.replayFile.empty())
         return fail("give --autoplay or --replay, not both: a replay plays the recorded inputs");
+    if (o.stress && (!o.replayFile.empty() || !o.sceneFile.empty()))
+        return fail("--stress plays its own arena: not with --replay or --scene");
     if (!o.replayFile.empty()) {
         // A replay takes these from its recording, so that it runs exactly as recorded.
         if (o.dtGiven || o.seedGiven || !o.inputFile.empty() || !o.sceneFile.empty() || !o.dataDir.empty())
@@ -365,8 +381,15 @@ std::optional<Command> CommandLine::ParseWindow(const std::vector<std::string>& 
                 return std::nullopt;
             }
             command.windowDataDir = args[++i];
+        } else if (args[i] == "--profile" && command.profileFile.empty()) {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                error = "--profile needs a value";
+                return std::nullopt;
+            }
+            command.profileFile = args[++i];
         } else {
-            error = "the window takes --autoplay and --data-dir DIR once each, not '" + args[i] + "'";
+            error = "the window takes --autoplay and --data-dir DIR once each and --profile FILE once, not '" + args[i] +
+                    "'";
             return std::nullopt;
         }
     }

@@ -36,6 +36,8 @@ struct HeadlessOptions {
     std::string sceneFile;
     uint64_t seed = 1;
     bool seedGiven = false;
+    std::string profileFile;  // --profile: one JSON line per frame (app/FrameProfileWriter.h)
+    int stress = 0;           // --stress N: the crowd arena with N chasing enemies (0: the game as stored)
 
     // The number of frames to run: --frames, or ceil(--seconds / dt).
     uint64_t FrameCount() const;
@@ -62,6 +64,7 @@ struct Command {
     LevelgenOptions levelgen;
     // The window: `boomblade [--autoplay] [--data-dir DIR]`.
     bool windowAutoplay = false;
+    std::string profileFile;  // --profile FILE: the window's frames, as headless ones
     std::string windowDataDir;
 };
 

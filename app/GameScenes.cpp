@@ -11,7 +11,7 @@ std::filesystem::path GameScenes::DefaultContentRoot() {
 }
 
 bool GameScenes::Add(Engine& engine, ContentLibrary& library, const std::string& sceneFile,
-                     std::ostream& err) {
+                     std::ostream& err, std::function<void(Scene&)> dress) {
     std::vector<ContentError> errors;
     SceneList list;
     std::string what;
@@ -43,12 +43,15 @@ bool GameScenes::Add(Engine& engine, ContentLibrary& library, const std::string&
     for (const SceneListEntry& e : list.entries) {
         if (e.buildIndex == 0 && !sceneFile.empty())
             continue;
-        engine.AddSceneToBuild(e.buildIndex, e.name, [&library, file = e.file](Scene& scene) {
+        const auto gameDress = e.buildIndex == 0 ? dress : std::function<void(Scene&)>();
+        engine.AddSceneToBuild(e.buildIndex, e.name, [&library, file = e.file, gameDress](Scene& scene) {
             std::vector<ContentError> found;
             if (!library.LoadScene(file, scene, found)) {
                 for (const ContentError& f : found)
                     Log::Error(f.ToString());
             }
+            if (gameDress)
+                gameDress(scene);
         });
     }
     if (!sceneFile.empty()) {

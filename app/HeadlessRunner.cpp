@@ -1,11 +1,13 @@
 #include "app/HeadlessRunner.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <optional>
 
 #include "app/AutoplayBot.h"
+#include "app/FrameProfileWriter.h"
 #include "app/GameAssembly.h"
 #include "app/GameScenes.h"
 #include "app/Registration.h"
@@ -22,6 +24,11 @@
 #include "engine/content/TraceWriter.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Cloner.h"
+#include "flow/GameManager.h"
+#include "flow/LevelManager.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
@@ -77,7 +84,7 @@ public:
 
     int Execute() {
         RegisterAllTypes();
-        if (!LoadReplay() || !OpenFiles() || !Assemble() || !AddScenes())
+        if (!LoadReplay() || !OpenFiles() || !Assemble() || !PrepareStress() || !AddScenes())
             return 1;
         ConnectTrace();
         PlayFrames();
@@ -136,7 +143,10 @@ private:
                 return Refuse(o.traceFile + ": cannot be written");
         }
         dataDir = o.dataDir.empty() ? PlayerPrefs::DefaultDataDir() : o.dataDir;
-        if (Replaying()) {
+        if (!o.profileFile.empty() && !profiler.Open(o.profileFile, engine, error))
+            return Refuse(error);
+        // A stress run plays as a fresh player would, on data of its own.
+        if (Replaying() || o.stress) {
             if (!replayData.Create(error))
                 return Refuse(error);
             dataDir = replayData.path;
@@ -194,7 +204,45 @@ private:
         return true;
     }
 
-    bool AddScenes() { return GameScenes::Add(engine, library, o.sceneFile, err); }
+    // The crowd arena (content/levels/StressArena.prefab.json) with its one enemy copied into a grid
+    // of o.stress ahead of the player, two units apart, placed in place of the stored level.
+    bool PrepareStress() {
+        if (!o.stress)
+            return true;
+        std::vector<ContentError> errors;
+        arena = library.LoadTemplate(kStressArena, errors);
+        Transform* crowd = arena ? arena->transform().Find("Crowd") : nullptr;
+        Transform* enemy0 = crowd ? crowd->Find("Enemy0") : nullptr;
+        GameObject* first = enemy0 ? &enemy0->gameObject() : nullptr;
+        if (!first) {
+            for (const ContentError& e : errors)
+                err << e.ToString() << "\n";
+            return Refuse(std::string(kStressArena) + ": the arena with its Crowd/Enemy0 cannot be loaded");
+        }
+        const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(o.stress))));
+        for (int i = 0; i < o.stress; ++i) {
+            const glm::vec3 at(2.0f * static_cast<float>(i % side) - static_cast<float>(side - 1), 0.0f,
+                               2.0f * static_cast<float>(i / side));
+            GameObject& enemy =
+                i == 0 ? *first : Cloner::Clone(*first, *first->GetScene(), crowd, false);
+            enemy.transform().SetLocalPosition(at);
+        }
+        prefs->Set("LevelTemporary", 1);  // a numbered level: no tutorial
+        return true;
+    }
+
+    bool AddScenes() {
+        if (!o.stress)
+            return GameScenes::Add(engine, library, o.sceneFile, err);
+        return GameScenes::Add(engine, library, o.sceneFile, err, [this](Scene& scene) {
+            scene.ForEachObject([this](GameObject& go) {
+                if (auto* levels = go.GetComponent<LevelManager>())
+                    levels->levels = {Ref<GameObject>(arena)};
+                if (auto* manager = go.GetComponent<GameManager>())
+                    manager->autoStart = true;
+            });
+        });
+    }
 
     // The trace starts with the scene load.
     void ConnectTrace() {
@@ -213,7 +261,9 @@ private:
         engine.LoadSceneImmediately(0);
         for (uint64_t frame = 1; frame <= frameCount && !engine.HasQuit(); ++frame) {
             engine.renderingEnabled = ScreenshotAt(frame);
+            profiler.BeginFrame();
             engine.Tick(static_cast<float>(o.dt));
+            profiler.EndFrame(frame, renderer);
             framesRun = frame;
             if (Recording())
                 record.frames.push_back({input->Axes(), input->ButtonPresses()});
@@ -251,6 +301,8 @@ private:
             provider(engine, summary);
         engine.Quit();
 
+        if (!profiler.Close())
+            failed |= !Refuse(o.profileFile + ": cannot be written");
         logSink.reset();
         writer.reset();
         if (traceStream.is_open()) {
@@ -268,6 +320,8 @@ private:
         out.flush();
         return !failed;
     }
+
+    static constexpr const char* kStressArena = "levels/StressArena.prefab.json";
 
     bool Replaying() const { return !o.replayFile.empty(); }
     bool Recording() const { return !o.recordFile.empty(); }
@@ -289,6 +343,8 @@ private:
     Audio* audio = nullptr;
     PlayerPrefs* prefs = nullptr;
     RenderSystem* renderer = nullptr;
+    GameObject* arena = nullptr;  // the stress run's level template, held by the library
+    FrameProfileWriter profiler;  // after the engine: it lets go of the engine first
     std::unique_ptr<TraceWriter> writer;
     std::unique_ptr<TraceLogSink> logSink;
     ReplayFile record;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/AutoplayBot.h"
+#include "app/FrameProfileWriter.h"
 #include "app/GameAssembly.h"
 #include "app/GameScenes.h"
 #include "app/Registration.h"
@@ -55,6 +56,22 @@ int RunWindow(const WindowRunOptions& options) {
         PauseMenu* menu = PauseMenu::Instance.Get();
         return menu && menu->HandleQuitRequest();
     };
+    FrameProfileWriter profiler;
+    uint64_t frame = 0;
+    if (!options.profileFile.empty()) {
+        if (!profiler.Open(options.profileFile, engine, error)) {
+            std::cerr << "boomblade: " << error << "\n";
+            return 1;
+        }
+        loop.beforeFrame = [&profiler] { profiler.BeginFrame(); };
+        loop.afterFrame = [&profiler, &frame, renderer = systems.renderer] {
+            profiler.EndFrame(++frame, renderer);
+        };
+    }
     RunWindowLoop(engine, systems.renderer->Surface(), loop);
+    if (!profiler.Close()) {
+        std::cerr << "boomblade: " << options.profileFile << ": cannot be written\n";
+        return 1;
+    }
     return 0;
 }

@@ -18,6 +18,7 @@ struct WindowRunOptions {
     std::string dataDir;  // stored preferences and reports; empty for PlayerPrefs::DefaultDataDir()
     int maxFrames = 0;    // 0: until quit
     bool autoplay = false;  // the built-in bot plays (app/AutoplayBot.h) beside the joystick
+    std::string profileFile;  // --profile: one JSON line per frame (app/FrameProfileWriter.h)
 };
 
 int RunWindow(const WindowRunOptions& options);

@@ -1,16 +1,35 @@
 // boomblade: the game in a window, the content validator and schema, and the headless runner (docs/cli.md).
+#include <cstdlib>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/GameScenes.h"
 #include "app/HeadlessRunner.h"
+#include "app/HeapCounter.h"
 #include "app/LevelgenTool.h"
 #include "app/SchemaCommand.h"
 #include "app/Validator.h"
 #include "app/Version.h"
 #include "app/WindowRunner.h"
+
+// Counts the program's heap allocations for --profile (one relaxed add per allocation). The other
+// forms of operator new (nothrow, arrays) go through this one.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    HeapCounter::allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -43,5 +62,6 @@ int main(int argc, char** argv) {
     WindowRunOptions window;
     window.autoplay = command->windowAutoplay;
     window.dataDir = command->windowDataDir;
+    window.profileFile = command->profileFile;
     return RunWindow(window);
 }

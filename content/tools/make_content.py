@@ -937,5 +937,8 @@ if __name__ == "__main__":
         write(path, data)
     for path, data in presentation.files(sys.modules[__name__]).items():
         write(path, data)
+    import stress  # the crowd arena of --stress (content/tools/stress.py)
+    for path, data in stress.files(sys.modules[__name__]).items():
+        write(path, data)
     import sounds  # the sound effects and music loops, synthesised (content/tools/sounds.py)
     sounds.write_all(ROOT)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
+#include <iterator>
 
 #include "engine/core/Cloner.h"
 #include "engine/core/GameObject.h"
@@ -17,6 +19,27 @@ std::vector<Engine*>& LiveEngines() {
     static std::vector<Engine*> live;
     return live;
 }
+// Adds the time since the last mark to a phase of the profile, when there is one.
+class PhaseClock {
+public:
+    explicit PhaseClock(FrameProfile* profile) : profile(profile) {
+        if (profile) {
+            *profile = {};
+            last = std::chrono::steady_clock::now();
+        }
+    }
+    void Mark(ProfiledPhase phase) {
+        if (!profile)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        (*profile)[phase] += std::chrono::duration<double>(now - last).count();
+        last = now;
+    }
+
+private:
+    FrameProfile* profile;
+    std::chrono::steady_clock::time_point last;
+};
 }  // namespace
 
 Engine::Engine() {
@@ -133,8 +156,9 @@ void Engine::UnloadActiveScene() {
         for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
             GameObject* node = *it;
             if (Transform* p = node->transform().Parent()) {
+                // From the back: children end last first, so that this stays linear.
                 auto& siblings = p->children;
-                siblings.erase(std::find(siblings.begin(), siblings.end(), &node->transform()));
+                siblings.erase(std::next(std::find(siblings.rbegin(), siblings.rend(), &node->transform())).base());
             }
             activeScene->Free(*node);
         }
@@ -191,11 +215,13 @@ void Engine::Tick(float rawDeltaTime) {
     if (quit)
         return;
     CurrentScope scope(*this);
+    PhaseClock clock(profile);
     phase = FramePhase::Input;
     for (auto& s : systems)
         s->ReadInput();
 
     time.Advance(rawDeltaTime);
+    clock.Mark(ProfiledPhase::Input);
 
     phase = FramePhase::Physics;
     fixedAccumulator += time.deltaTime;
@@ -209,32 +235,40 @@ void Engine::Tick(float rawDeltaTime) {
     }
     if (steps == maxFixedSteps && fixedAccumulator > time.fixedDeltaTime)
         fixedAccumulator = 0.0;
+    clock.Mark(ProfiledPhase::Physics);
 
     phase = FramePhase::Start;
     RunStartStep();
 
     phase = FramePhase::Update;
     RunUpdateStep(false);
+    clock.Mark(ProfiledPhase::Update);
 
     phase = FramePhase::Routines;
     routines.ResumeTimed(time.frameCount, time.deltaTime);
+    clock.Mark(ProfiledPhase::Routines);
 
     phase = FramePhase::LateUpdate;
     RunUpdateStep(true);
     for (auto& s : systems)
         s->AfterUpdate();
+    clock.Mark(ProfiledPhase::LateUpdate);
 
     phase = FramePhase::Render;
     if (renderingEnabled) {
-        for (auto& s : systems)
+        for (auto& s : systems) {
             s->Render();
+            clock.Mark(s->DrawsUi() ? ProfiledPhase::Ui : ProfiledPhase::Render);
+        }
     }
+    clock.Mark(ProfiledPhase::Render);
 
     phase = FramePhase::EndOfFrame;
     routines.ResumeEndOfFrame(time.frameCount);
 
     phase = FramePhase::Cleanup;
     RunCleanupStep();
+    clock.Mark(ProfiledPhase::EndOfFrame);
     phase = FramePhase::Idle;
 }
 

@@ -31,6 +31,7 @@
 
 #include "engine/core/ComponentSet.h"
 #include "engine/core/EngineSystem.h"
+#include "engine/core/FrameProfile.h"
 #include "engine/core/Random.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Time.h"
@@ -125,6 +126,8 @@ public:
 
     bool renderingEnabled = false;
     int maxFixedSteps = 8;
+    // When set, every Tick writes the wall time of its steps here (--profile).
+    FrameProfile* profile = nullptr;
 
     // Systems: owned here, stepped at their frame steps in the order added.
     template <class T>

@@ -15,6 +15,8 @@ public:
     virtual void AfterUpdate() {}
     // Frame step 8, when the frame is drawn.
     virtual void Render() {}
+    // True for systems whose Render draws the UI over the scene (its time is the UI's in a profile).
+    virtual bool DrawsUi() const { return false; }
     // Before a scene's objects end (scene change or quit).
     virtual void OnSceneUnloading(Scene& /*scene*/) {}
     // After a scene's creation steps ran.

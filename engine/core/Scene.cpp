@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/core/GameObject.h"
 
@@ -28,10 +29,12 @@ void Scene::AddRoot(GameObject& object) {
     roots.push_back(&object);
 }
 
+// Both searches go from the back: a scene ends in reverse creation order, so the object freed is
+// the last one and teardown stays linear in the number of objects.
 void Scene::RemoveRoot(GameObject& object) {
-    const auto it = std::find(roots.begin(), roots.end(), &object);
-    if (it != roots.end())
-        roots.erase(it);
+    const auto it = std::find(roots.rbegin(), roots.rend(), &object);
+    if (it != roots.rend())
+        roots.erase(std::next(it).base());
 }
 
 size_t Scene::RootIndexOf(const GameObject& object) const {
@@ -42,9 +45,9 @@ size_t Scene::RootIndexOf(const GameObject& object) const {
 void Scene::Free(GameObject& object) {
     RemoveRoot(object);
     const auto it =
-        std::find_if(objects.begin(), objects.end(), [&](const auto& p) { return p.get() == &object; });
-    if (it != objects.end())
-        objects.erase(it);
+        std::find_if(objects.rbegin(), objects.rend(), [&](const auto& p) { return p.get() == &object; });
+    if (it != objects.rend())
+        objects.erase(std::next(it).base());
 }
 
 GameObject* Scene::Find(std::string_view path) const {

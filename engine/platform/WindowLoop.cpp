@@ -56,8 +56,12 @@ void RunWindowLoop(Engine& engine, Window& window, const WindowLoopOptions& opti
         const auto start = Clock::now();
         const float dt = std::chrono::duration<float>(start - last).count();
         last = start;
+        if (options.beforeFrame)
+            options.beforeFrame();
         engine.Tick(dt);
         window.Present();
+        if (options.afterFrame)
+            options.afterFrame();
         if (options.maxFrames > 0 && ++frames >= options.maxFrames)
             break;
         const int target = engine.GetTime().targetFrameRate;

@@ -31,6 +31,9 @@ struct WindowLoopOptions {
     std::vector<KeyButton> keyButtons;
     std::function<bool()> onBack;
     std::function<bool()> onQuitRequest;
+    // Around each Tick (profiling): before it, and after it and the frame's presentation.
+    std::function<void()> beforeFrame;
+    std::function<void()> afterFrame;
 };
 
 void RunWindowLoop(Engine& engine, Window& window, const WindowLoopOptions& options = {});

@@ -50,6 +50,7 @@ public:
     const std::string& ContextDescription() const { return contextDescription; }
     const RenderStats& Stats() const { return stats; }
     bool HasFrame() const { return framesDrawn > 0; }
+    uint64_t FramesDrawn() const { return framesDrawn; }
 
 private:
     RenderSystem() = default;

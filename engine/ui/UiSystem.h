@@ -38,6 +38,7 @@ public:
 
     void ReadInput() override;
     void Render() override;
+    bool DrawsUi() const override { return true; }
     void OnSceneUnloading(Scene& scene) override;
 
     // Routes the pointer events of the current input step (once per step; the joystick calls it

@@ -90,11 +90,20 @@ TEST(CommandLineTest, HelpAndVersionAreCommandsOfTheirOwn) {
 
 TEST(CommandLineTest, TheWindowTakesTheBotAndADataFolder) {
     std::string error;
-    const auto c = Parse({"--data-dir", "/tmp/d", "--autoplay"}, error);
+    const auto c = Parse({"--data-dir", "/tmp/d", "--autoplay", "--profile", "p.jsonl"}, error);
     ASSERT_TRUE(c) << error;
     EXPECT_EQ(c->kind, Command::Kind::Window);
     EXPECT_TRUE(c->windowAutoplay);
     EXPECT_EQ(c->windowDataDir, "/tmp/d");
+    EXPECT_EQ(c->profileFile, "p.jsonl");
+}
+
+TEST(CommandLineTest, AStressRunTakesItsCrowdAndAProfile) {
+    std::string error;
+    const auto c = Parse({"--headless", "--stress", "1000", "--frames", "60", "--profile", "p.jsonl"}, error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_EQ(c->headless.stress, 1000);
+    EXPECT_EQ(c->headless.profileFile, "p.jsonl");
 }
 
 TEST(CommandLineTest, LevelgenReadsItsTemplateAndOptions) {
@@ -170,6 +179,11 @@ TEST(CommandLineTest, UnknownOptionsAndBadValuesAreRefusedWithTheReason) {
         {{"schema", "--pretty"}, "schema: expected at most one output FILE"},
         {{"--version", "--headless"}, "'--version' takes no arguments"},
         {{"levelgen"}, "levelgen: --seed N is needed"},
+        {{"--headless", "--frames", "5", "--stress", "0"}, "--stress expects a number of enemies 1 ... 5000"},
+        {{"--headless", "--frames", "5", "--stress", "5001"}, "--stress expects"},
+        {{"--headless", "--frames", "5", "--stress", "9", "--scene", "s.json"}, "--stress plays its own arena"},
+        {{"--headless", "--frames", "5", "--profile", "a", "--profile", "b"}, "--profile is given twice"},
+        {{"--profile"}, "--profile needs a value"},
         {{"--autoplay", "--autoplay"}, "the window takes --autoplay and --data-dir DIR once each"},
         {{"--autoplay", "--data-dir"}, "--data-dir needs a value"},
         {{"--data-dir", "d", "--frames", "3"}, "not '--frames'"},
