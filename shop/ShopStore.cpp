@@ -66,8 +66,9 @@ bool StoredAsOtherType(const char* key) {
     return it != prefs->Values().end() && !std::holds_alternative<std::string>(it->second);
 }
 
+// A purchase must know that it is on disk before it counts: written on the spot, not queued.
 bool SaveOrUndo(Undo& undo) {
-    if (PlayerPrefs::Save())
+    if (PlayerPrefs::SaveNow())
         return true;
     undo.Restore();
     return false;

@@ -22,28 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool WriteAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-void SyncDirectory(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // A stored file is a few hundred bytes; anything far larger is not ours.
 constexpr size_t kMaxBytes = 1u << 20;
 constexpr size_t kMaxDepth = 64;
@@ -75,6 +53,10 @@ PlayerPrefs::PlayerPrefs(std::string dir)
     : dataDir(std::move(dir)), filePath((fs::path(dataDir) / "prefs.json").string()) {
     RemoveStaleTemporaries();
     Load();
+}
+
+PlayerPrefs::~PlayerPrefs() {
+    WaitForSaves();
 }
 
 std::string PlayerPrefs::DefaultDataDir() {
@@ -161,35 +143,39 @@ bool PlayerPrefs::Write() {
     return ok;
 }
 
-bool PlayerPrefs::WriteFile() {
+std::string PlayerPrefs::Serialized() const {
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& entry : values) {
         std::visit([&](const auto& x) { doc[entry.first] = x; }, entry.second);
     }
-    const std::string text = doc.dump(2) + "\n";
-    std::error_code ec;
-    fs::create_directories(dataDir, ec);
-    if (ec) {
-        Log::Error(dataDir + ": cannot create the data directory (" + ec.message() + ")");
+    return doc.dump(2) + "\n";
+}
+
+bool PlayerPrefs::WriteFile() {
+    const bool queuedOk = WaitForSaves();
+    std::string error;
+    if (!DurableFileWriter::WriteNow(dataDir, filePath, Serialized(), error)) {
+        Log::Error(error);
         return false;
     }
-    const std::string tmp = filePath + ".tmp-" + std::to_string(::getpid());
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        Log::Error(tmp + ": cannot be written (" + std::strerror(errno) + ")");
-        return false;
-    }
-    const bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-    const int err = errno;
-    ::close(fd);
-    if (!ok || ::rename(tmp.c_str(), filePath.c_str()) != 0) {
-        Log::Error(filePath + ": saving failed (" + std::strerror(ok ? errno : err) +
-                   "); the stored file is unchanged");
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    SyncDirectory(dataDir);
-    return true;
+    return queuedOk;
+}
+
+void PlayerPrefs::Report(const std::vector<std::string>& errors) {
+    for (const std::string& e : errors)
+        Log::Error(e);
+    saveFailed |= !errors.empty();
+}
+
+bool PlayerPrefs::WaitForSaves() {
+    std::vector<std::string> errors;
+    writer.Wait(errors);
+    Report(errors);
+    return errors.empty();
+}
+
+void PlayerPrefs::ReadInput() {
+    Report(writer.TakeErrors());
 }
 
 void PlayerPrefs::Notify(const std::string& key, const PrefValue* value) {
@@ -283,6 +269,13 @@ void PlayerPrefs::DeleteAll() {
         p->Remove(p->values.begin()->first);
 }
 bool PlayerPrefs::Save() {
+    PlayerPrefs* p = Get();
+    if (!p)
+        return false;
+    p->writer.Write(p->dataDir, p->filePath, p->Serialized());
+    return true;
+}
+bool PlayerPrefs::SaveNow() {
     PlayerPrefs* p = Get();
     return p && p->Write();
 }

@@ -1,7 +1,11 @@
 #pragma once
 // Stored preferences: integer, float and text values by key, kept in memory and written to
-// <data dir>/prefs.json by Save(). The write is atomic (temporary file, flushed to disk, renamed):
-// a crash during a save leaves the old file or the new one, never a torn one. A file that cannot be
+// <data dir>/prefs.json by Save(). Save takes a copy of the values and leaves the write to a thread
+// of its own (DurableFileWriter.h), so that the frame that saves does not wait for the disk; saves
+// reach the disk in order, a failed one is logged at the next frame, and the system waits for them
+// when it goes (at quit). SaveNow writes on the spot, for callers that must know the outcome. The
+// write is atomic (temporary file, flushed to disk, renamed): a crash during a save leaves the old
+// file or the new one, never a torn one. A file that cannot be
 // read is kept aside as prefs.json.unreadable-<n> with a warning, and play goes on from defaults;
 // only regular files up to 1 MiB are read. A single key whose value is of no type here (or does not
 // fit one) reads as its default with a warning naming it, and the other keys are kept. A value stored
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/prefs/DurableFileWriter.h"
 
 using PrefValue = std::variant<int, float, std::string>;
 
@@ -25,6 +30,7 @@ class PlayerPrefs final : public EngineSystem {
 public:
     // Loads dataDir/prefs.json (the directory is created on the first save).
     explicit PlayerPrefs(std::string dataDir);
+    ~PlayerPrefs() override;  // waits for the queued saves
 
     // $XDG_DATA_HOME/boomblade, else $HOME/.local/share/boomblade, else ./boomblade-data.
     static std::string DefaultDataDir();
@@ -41,18 +47,27 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
-    // Writes the values to disk; false (with an error in the log) when that failed, and the file
-    // on disk is then what it was before.
+    // Queues a write of the values (see above); false without a prefs system.
     static bool Save();
+    // Writes the values now, after the queued saves; false (with an error in the log) when that
+    // failed, and the file on disk is then what it was before.
+    static bool SaveNow();
 
     // Instance access, for tools and tests.
     const std::map<std::string, PrefValue, std::less<>>& Values() const { return values; }
     void Set(std::string_view key, PrefValue value);
     bool Remove(std::string_view key);
-    bool Write();
+    bool Write();  // SaveNow on this instance
+    // Waits for the queued saves; false (with the errors in the log) when one failed.
+    bool WaitForSaves();
+    // Logs the errors of saves finished since the last frame.
+    void ReadInput() override;
     const std::string& FilePath() const { return filePath; }
-    // True once any save has failed: progress of this run may be lost.
-    bool SaveFailed() const { return saveFailed; }
+    // True once any save has failed (after waiting for the queued ones): progress of this run may be lost.
+    bool SaveFailed() {
+        WaitForSaves();
+        return saveFailed;
+    }
     const std::string& DataDir() const { return dataDir; }
     // Told of every change: (key, new value); a deleted key gives nullptr.
     using Listener = std::function<void(const std::string& key, const PrefValue* value)>;
@@ -62,6 +77,8 @@ private:
     void Load();
     void RemoveStaleTemporaries();
     bool WriteFile();
+    std::string Serialized() const;
+    void Report(const std::vector<std::string>& errors);
     void Notify(const std::string& key, const PrefValue* value);
 
     std::string dataDir;
@@ -69,4 +86,5 @@ private:
     std::map<std::string, PrefValue, std::less<>> values;
     std::vector<Listener> listeners;
     bool saveFailed = false;
+    DurableFileWriter writer;  // last: it finishes the queued saves before the rest goes
 };

@@ -5,8 +5,15 @@
 #include <fstream>
 #include <sstream>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <thread>
 
 #include "engine/core/Core.h"
 #include "engine/prefs/DataFolderLock.h"
@@ -102,8 +109,11 @@ TEST_F(PlayerPrefsTest, AFailedSaveLeavesTheStoredFileAsItWas) {
         MemoryLogSink sink;
         auto e = Run();
         PlayerPrefs::SetInt("LevelTemporary", 3);
-        EXPECT_FALSE(PlayerPrefs::Save());
+        ASSERT_TRUE(PlayerPrefs::Save());  // queued; the write fails on the writer's thread
+        EXPECT_FALSE(PlayerPrefs::Get()->WaitForSaves());
+        EXPECT_TRUE(PlayerPrefs::Get()->SaveFailed());
         EXPECT_TRUE(sink.Contains(LogLevel::Error, "prefs.json"));
+        EXPECT_FALSE(PlayerPrefs::SaveNow()) << "a write on the spot tells at once";
     }
     EXPECT_EQ(Read(dir / "prefs.json"), before);
     fs::remove_all(tmp);
@@ -112,6 +122,7 @@ TEST_F(PlayerPrefsTest, AFailedSaveLeavesTheStoredFileAsItWas) {
     auto e = Run();
     EXPECT_EQ(PlayerPrefs::GetInt("LevelTemporary"), 2);
     ASSERT_TRUE(PlayerPrefs::Save());
+    ASSERT_TRUE(PlayerPrefs::Get()->WaitForSaves());
     for (const auto& entry : fs::directory_iterator(dir)) {
         EXPECT_NE(entry.path().filename(), "prefs.json.tmp-" + std::to_string(::getpid()));
     }
@@ -161,7 +172,7 @@ TEST_F(PlayerPrefsTest, OnlyRegularFilesOfBoundedSizeAreRead) {
         EXPECT_TRUE(sink.Contains(LogLevel::Warning, why[kind])) << why[kind];
         EXPECT_TRUE(fs::exists(fs::symlink_status(dir / "prefs.json.unreadable-1"))) << why[kind];
         PlayerPrefs::SetInt("LevelTemporary", 2);
-        ASSERT_TRUE(PlayerPrefs::Save()) << "a regular file replaces it";
+        ASSERT_TRUE(PlayerPrefs::SaveNow()) << "a regular file replaces it";
     }
 }
 
@@ -187,6 +198,44 @@ TEST_F(PlayerPrefsTest, OneLockHolderPerDataFolder) {
     }
     DataFolderLock again;
     EXPECT_TRUE(again.Acquire(dir.string(), why)) << "the lock goes with its holder";
+}
+
+// Saves go to disk on a thread of their own; a kill -9 at any moment must still leave a whole file,
+// never an older one than what was on disk before.
+TEST_F(PlayerPrefsTest, SavesWrittenOffTheFrameStayWholeAndInOrderWhenTheProgramIsKilled) {
+    std::mt19937 random(7);
+    int lastStored = -1;
+    for (int round = 0; round < 25; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Engine e;
+            e.AddSystem(std::make_unique<PlayerPrefs>(dir.string()));
+            const std::string padding(4000, 'x');  // a write that takes more than one block
+            for (int i = PlayerPrefs::GetInt("A", 0) + 1;; ++i) {
+                PlayerPrefs::SetInt("A", i);
+                PlayerPrefs::SetString("Padding", padding);
+                PlayerPrefs::SetInt("B", i);
+                PlayerPrefs::Save();
+                if (i % 8 == 0)
+                    e.Tick(1.0f / 60.0f);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 40));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (!fs::exists(dir / "prefs.json"))
+            continue;  // killed before the first write finished
+        const std::string text = Read(dir / "prefs.json");
+        const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+        ASSERT_FALSE(doc.is_discarded()) << "round " << round << ": a torn file: " << text.substr(0, 80);
+        ASSERT_TRUE(doc.contains("A") && doc.contains("B") && doc.contains("Padding")) << text.substr(0, 80);
+        EXPECT_EQ(doc["A"], doc["B"]) << "one save, written whole";
+        EXPECT_GE(doc["A"].get<int>(), lastStored) << "a later save never leaves an older file behind";
+        lastStored = doc["A"].get<int>();
+    }
+    EXPECT_GT(lastStored, 0) << "the saves reached the disk at all";
 }
 
 TEST_F(PlayerPrefsTest, WithoutAPrefsSystemReadsGiveDefaultsAndWritesAreDropped) {

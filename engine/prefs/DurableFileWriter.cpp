@@ -1,0 +1,122 @@
+#include "engine/prefs/DurableFileWriter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool WriteAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void SyncDirectory(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+DurableFileWriter::~DurableFileWriter() {
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    changed.notify_all();
+    if (thread.joinable())
+        thread.join();
+}
+
+void DurableFileWriter::Write(std::string dir, std::string path, std::string text) {
+    {
+        std::lock_guard lock(mutex);
+        if (!queue.empty() && queue.back().path == path)
+            queue.back().text = std::move(text);
+        else
+            queue.push_back({std::move(dir), std::move(path), std::move(text)});
+        if (!thread.joinable())
+            thread = std::thread([this] { Run(); });
+    }
+    changed.notify_all();
+}
+
+bool DurableFileWriter::Wait(std::vector<std::string>& out) {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return queue.empty() && !busy; });
+    const bool ok = errors.empty();
+    out.insert(out.end(), errors.begin(), errors.end());
+    errors.clear();
+    return ok;
+}
+
+std::vector<std::string> DurableFileWriter::TakeErrors() {
+    std::lock_guard lock(mutex);
+    std::vector<std::string> taken;
+    taken.swap(errors);
+    return taken;
+}
+
+void DurableFileWriter::Run() {
+    std::unique_lock lock(mutex);
+    while (true) {
+        changed.wait(lock, [&] { return stopping || !queue.empty(); });
+        if (queue.empty())
+            return;  // stopping, and everything queued is written
+        Job job = std::move(queue.front());
+        queue.pop_front();
+        busy = true;
+        lock.unlock();
+        std::string error;
+        const bool ok = WriteNow(job.dir, job.path, job.text, error);
+        lock.lock();
+        busy = false;
+        if (!ok)
+            errors.push_back(std::move(error));
+        changed.notify_all();
+    }
+}
+
+bool DurableFileWriter::WriteNow(const std::string& dir, const std::string& path, const std::string& text,
+                                 std::string& error) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+        error = dir + ": cannot create the data directory (" + ec.message() + ")";
+        return false;
+    }
+    const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = tmp + ": cannot be written (" + std::strerror(errno) + ")";
+        return false;
+    }
+    const bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
+        error = path + ": saving failed (" + std::strerror(ok ? errno : err) + "); the stored file is unchanged";
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    SyncDirectory(dir);
+    return true;
+}

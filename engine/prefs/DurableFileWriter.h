@@ -1,0 +1,50 @@
+#pragma once
+// Whole-file writes that are atomic and durable (a temporary file beside the target, flushed to
+// disk, renamed over it, the folder flushed), done on a thread of their own so that a save never
+// stalls a frame: fsync can take milliseconds. Writes happen in the order they were queued; a queued
+// write not yet started is replaced by a newer one for the same file (the newer holds everything
+// the older did). A crash at any moment leaves each file as it was before a write or after it.
+// Errors are kept for the owner's thread to report (TakeErrors, Wait); the destructor waits for
+// everything queued.
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class DurableFileWriter {
+public:
+    DurableFileWriter() = default;
+    ~DurableFileWriter();
+    DurableFileWriter(const DurableFileWriter&) = delete;
+    DurableFileWriter& operator=(const DurableFileWriter&) = delete;
+
+    // Queues text as the new content of path (its folder dir is created if missing).
+    void Write(std::string dir, std::string path, std::string text);
+    // Waits until every queued write is done; false if any write failed since the errors were last
+    // taken (they are appended to errors).
+    bool Wait(std::vector<std::string>& errors);
+    // The errors of writes finished since the last call (no waiting).
+    std::vector<std::string> TakeErrors();
+
+    // The same write, on the caller's thread: false with error when the file was left as it was.
+    static bool WriteNow(const std::string& dir, const std::string& path, const std::string& text,
+                         std::string& error);
+
+private:
+    struct Job {
+        std::string dir;
+        std::string path;
+        std::string text;
+    };
+    void Run();
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Job> queue;
+    bool busy = false;  // the thread is writing a job taken off the queue
+    bool stopping = false;
+    std::vector<std::string> errors;
+    std::thread thread;
+};
