@@ -75,7 +75,9 @@ TEST_F(VarnelCheckerTest, FirstLaunchIsReportedOnceEverAndStoredAtOnce) {
     Frame();
     EXPECT_EQ(Reports(), (std::vector<std::string>{"GameLaunched=0", "Session:1:Started=0"}));
     EXPECT_TRUE(VarnelChecker::Instance->isInitialized);
-    // Already on disk: a crash now must not report a second first launch.
+    // Already on disk (saved in that frame, written off it): a crash now must not report a second
+    // first launch.
+    ASSERT_TRUE(PlayerPrefs::Get()->WaitForSaves());
     EXPECT_EQ(PlayerPrefs(dataDir.string()).Values().count("GameAlreadyLaunched"), 1u);
     clock->Advance(42s);
     Quit();

@@ -293,6 +293,7 @@ TEST_F(CoinTest, ACoinCollectedAfterTheEndOfPlayIsCountedAndStored) {
     EXPECT_EQ(PlayerPrefs::GetInt("CoinsTemporary"), 3);
     EXPECT_EQ(newCoins->text, "+3");
     EXPECT_EQ(total->text, "3");
+    ASSERT_TRUE(PlayerPrefs::Get()->WaitForSaves());  // saves are written off the frame
     const PlayerPrefs onDisk(dataDir.String());
     EXPECT_EQ(onDisk.Values().at("CoinsTemporary"), PrefValue(3)) << "saved to disk";
 }

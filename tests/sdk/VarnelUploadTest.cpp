@@ -182,6 +182,7 @@ TEST_F(VarnelUploadTest, NothingIsSentWithoutAnEndpointOrWhileAnalyticsAreOff) {
     ASSERT_EQ(server.WaitForReports(5), 5u);
 
     Varnel::SetAnalyticsEnabled(false);
+    ASSERT_TRUE(PlayerPrefs::Get()->WaitForSaves());  // saved now, written off the frame
     EXPECT_EQ(PlayerPrefs(dataDir.string()).Values().at("AnalyticsEnabled"), PrefValue(0)) << "stored at once";
     Events(6, 9);
     EXPECT_EQ(sdk->Journal()->Pending(), 0u) << "not even kept";
