@@ -128,7 +128,7 @@ def panel(mc):
     ])
     sheet_top = 1158
     sheet = mc.obj("Sheet", [mc.rt((0, 0), (1, 0), pivot=(0.5, 0), pos=(0, sheet_top), size=(0, 1920 - sheet_top)),
-                             mc.image([0.12, 0.08, 0.25, 0.9], radius=40)], children=[
+                             mc.image([0.12, 0.08, 0.25, 1], radius=40)], children=[
         small_button(mc, "SabersTab", "SABERS", "ShowSabers", mc.rt((0.5, 0), pivot=(0.5, 0), pos=(-215, 24),
                                                                    size=(400, 90)), mc.GOLD),
         small_button(mc, "OutfitsTab", "OUTFITS", "ShowOutfits", mc.rt((0.5, 0), pivot=(0.5, 0), pos=(215, 24),
