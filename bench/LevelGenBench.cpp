@@ -140,10 +140,12 @@ void BM_QuadraticOverIndexed(benchmark::State& state) {
 
 }  // namespace
 
+// The fits state the expected growth (linear with the index, square with the scan); their RMS says
+// how well the measured times follow it.
 BENCHMARK(BM_BuildIndexed)->Arg(1000)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)
-    ->Complexity();
+    ->Complexity(benchmark::oN);
 // The literal scan at 20,000 takes minutes; its 20,000 is measured once, in the ratio run.
 BENCHMARK(BM_BuildQuadratic)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)
-    ->Iterations(1)->Complexity();
+    ->Iterations(1)->Complexity(benchmark::oNSquared);
 BENCHMARK(BM_QuadraticOverIndexed)->Arg(1000)->Arg(5000)->Arg(20000)->UseManualTime()
     ->Unit(benchmark::kMillisecond)->Iterations(1);
