@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
 #include "flow/GameManager.h"
 #include "flow/Level.h"
 #include "pickups/Coin.h"
@@ -90,8 +91,10 @@ void AutoplayBot::CollectObstacles(Level* level) {
         }
     }
     walkGrid.Build({ground.Min().x, ground.Min().z}, {ground.Max().x, ground.Max().z});
+    // A merged level (MeshMerger) collides through one mesh around everything; its pieces' boxes,
+    // switched off but still in place, are the obstacles.
     for (const Collider* c : colliders) {
-        if (c->isTrigger || c->Layer() != 0)
+        if (c->isTrigger || c->Layer() != 0 || dynamic_cast<const MeshCollider*>(c))
             continue;
         const Bounds b = c->WorldBounds();
         if (b.Max().y < 0.3f || b.Min().y < -0.2f)

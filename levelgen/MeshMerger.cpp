@@ -62,6 +62,8 @@ std::string MeshMerger::PathOf(const GameObject& object) {
 }
 
 void MeshMerger::Awake() {
+    if (!Enabled())
+        return;  // switched off in content: the pieces stay as they are (to compare, for instance)
     // The parent goes to the origin for the merge and back afterwards, whatever happens in between.
     // A merger at the top of its scene moves itself instead.
     Transform& mover = transform().Parent() ? *transform().Parent() : transform();

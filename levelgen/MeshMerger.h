@@ -7,7 +7,8 @@
 // rotation or scale, and on every active object below it that holds a mesh (a MeshFilter) a
 // MeshRenderer and a collider. Inactive objects are left alone. Every piece is drawn with a copy of
 // the first piece's material. Content that breaks this (no piece, a piece without renderer or
-// collider) is logged as an error naming the object's path, and nothing is merged.
+// collider) is logged as an error naming the object's path, and nothing is merged. A merger switched
+// off in content ("enabled": false) merges nothing either: the level then shows its separate pieces.
 #include <string>
 
 #include "engine/core/Component.h"

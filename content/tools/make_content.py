@@ -922,11 +922,13 @@ if __name__ == "__main__":
                         ("CoinPickUp", "coin_pickup"), ("LightsaberNova", "lightsaber_nova")):
         write("prefabs/%s.prefab.json" % tag, effect(pool_tag(tag), preset))
     armed.write_content(sys.modules[__name__])
-    for path, data in armed.extend_levels(sys.modules[__name__], levels()).items():
+    import dressing  # static blocks merged, ground planes arranged
+    mc = sys.modules[__name__]
+    for path, data in dressing.dress(mc, armed.extend_levels(mc, levels())).items():
         write(path, data)
-    for path, data in tutorial.files(sys.modules[__name__]).items():
+    for path, data in dressing.dress(mc, tutorial.files(mc)).items():
         write(path, data)
-    for path, data in level_sections.files(sys.modules[__name__]).items():
+    for path, data in dressing.dress(mc, level_sections.files(mc)).items():
         write(path, data)
     # The throw's line, the loss marker, the camera's block fader, the settings and pause panels.
     import aim_line, block_fader, loss_marker, menus

@@ -173,6 +173,8 @@ if __name__ == "__main__":
             icons = os.path.join(os.path.abspath(a[len("--out="):]), "..", "packaging", "icons")
     os.makedirs(OUT, exist_ok=True)
     write_png("ground_tile.png", 64, 64, ground)
+    import ground_texture  # the arranged ground planes' texture
+    ground_texture.write(write_png, smooth)
     write_png("face_happy.png", 128, 64, face("happy"))
     write_png("face_unhappy.png", 128, 64, face("unhappy"))
     write_png("face_damaged.png", 128, 64, face("damaged"))

@@ -143,6 +143,16 @@ TEST_F(DressingTest, MergedMeshLiesOverTheHiddenPiecesWithTheFirstPiecesMaterial
     EXPECT_NEAR(hit.point.y, 2.0f, 1e-3f) << "B's top, 1.5 above A's centre";
 }
 
+TEST_F(DressingTest, MergerSwitchedOffLeavesThePiecesAlone) {
+    GameObject& statics = engine.CreateObject("Static");
+    statics.SetActive(false);
+    GameObject& piece = Piece("A", statics.transform(), {0, 0, 0}, {1, 1, 1}, red);
+    statics.AddComponent<MeshMerger>()->SetEnabled(false);
+    statics.SetActive(true);
+    EXPECT_TRUE(piece.GetComponent<MeshRenderer>()->IsActiveAndEnabled());
+    EXPECT_EQ(statics.GetComponent<MeshRenderer>(), nullptr);
+}
+
 TEST_F(DressingTest, BrokenMergerIsReportedWithItsPathAndPutsTheParentBack) {
     enum class Fault { NoPiece, NoRenderer, NoCollider };
     struct Case {
