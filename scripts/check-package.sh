@@ -27,7 +27,7 @@ as_player() {
 echo "== install"
 cp "$deb" "$chroot/tmp/package.deb"
 in_chroot apt-get update -qq
-in_chroot apt-get install -y -qq ./tmp/package.deb xvfb dex xdotool procps >/dev/null
+in_chroot apt-get install -y -qq ./tmp/package.deb xvfb dex xdotool >/dev/null
 in_chroot id player >/dev/null 2>&1 || in_chroot useradd -m player
 in_chroot dpkg -L boomblade > "$chroot/tmp/package.list"
 
@@ -38,16 +38,38 @@ as_player bash -c 'cd ~ && command -v boomblade && boomblade --version &&
 echo "== start from the desktop entry under Xvfb"
 as_player bash -c '
   export DISPLAY=:99; mkdir -p /tmp/fb
-  Xvfb :99 -screen 0 720x1280x24 -fbdir /tmp/fb -nolisten tcp >/tmp/xvfb.log 2>&1 & xvfb=$!
+  Xvfb :99 -screen 0 720x1280x24 -fbdir /tmp/fb -nolisten tcp >/tmp/xvfb.log 2>&1 & echo $! > /tmp/xvfb.pid
   sleep 1
   dex /usr/share/applications/boomblade.desktop >/tmp/game.log 2>&1
   sleep 6
   echo "window: $(xdotool search --name Boomblade getwindowname)"
-  cp /tmp/fb/Xvfb_screen0 /tmp/screen.xwd
-  pkill -TERM -x boomblade
-  for i in $(seq 50); do pgrep -x boomblade >/dev/null || break; sleep 0.1; done
-  pgrep -x boomblade >/dev/null && echo "still running 5 s after TERM" || echo "closed on TERM"
-  kill $xvfb'
+  cp /tmp/fb/Xvfb_screen0 /tmp/screen.xwd'
+# The game the entry started: the process named boomblade whose root is this chroot (the chroot's
+# /proc shows the whole machine, so a name alone could match someone else's). Stopped by its id.
+game=""
+for p in /proc/[0-9]*; do
+  if [ "$(readlink "$p/root" 2>/dev/null)" = "$(readlink -f "$chroot")" ] && [ "$(cat "$p/comm" 2>/dev/null)" = boomblade ]; then
+    game=${p#/proc/}
+  fi
+done
+if [ -n "$game" ]; then
+  # A close asks first (the quit question); a second close quits.
+  kill -TERM "$game"
+  sleep 1
+  asked=no
+  [ -d "/proc/$game" ] && asked=yes
+  kill -TERM "$game" 2>/dev/null || true
+  for i in $(seq 50); do [ -d "/proc/$game" ] || break; sleep 0.1; done
+  if [ -d "/proc/$game" ]; then
+    echo "still running 5 s after the second close"
+    kill -KILL "$game"
+  else
+    echo "closed: the first close asked ($asked), the second quit"
+  fi
+else
+  echo "the desktop entry started no game"
+fi
+kill "$(cat "$chroot/tmp/xvfb.pid")" 2>/dev/null || true
 convert "xwd:$chroot/tmp/screen.xwd" -resize 50% "$out/desktop.png" && echo "screenshot: $out/desktop.png"
 
 echo "== remove"

@@ -60,11 +60,11 @@ def quit_panel(mc):
         ("StayButton", "KEEP PLAYING", GREEN, "PauseMenu", "StayInGame")])
 
 
-def corner_button(mc, name, caption, target, action):
-    """A round button in the top-left corner, under the frame-time readout and left of the level
-    bar's first badge (the coins sit top right)."""
+def corner_button(mc, name, caption, target, action, width=112):
+    """A round button in the top-left corner, under the frame-time readout; during play narrow
+    enough to stay left of the level bar's first badge (the coins sit top right)."""
     return _button(mc, name, caption, [0.16, 0.13, 0.3, 0.85], target, action,
-                   mc.rt((0, 0), pivot=(0, 0), pos=(24, 84), size=(112, 80)), size=40)
+                   mc.rt((0, 0), pivot=(0, 0), pos=(24, 84), size=(width, 80)), size=40)
 
 
 def add_to(mc, scene):
@@ -74,7 +74,7 @@ def add_to(mc, scene):
     canvas = next(o for o in objects if o["name"] == "Canvas")
     menu = next(c for c in canvas["children"] if c["name"] == "MainMenu")
     menu.setdefault("children", []).append(
-        corner_button(mc, "MenuSettingsButton", "SETUP", "GameSettings", "OpenSettings"))
+        corner_button(mc, "MenuSettingsButton", "SETUP", "GameSettings", "OpenSettings", width=170))
     canvas["children"] += [corner_button(mc, "PauseButton", "II", "PauseMenu", "Pause"), pause_panel(mc),
                            quit_panel(mc), settings_panel(mc)]
     labels = {"Sound": "soundLabel", "Music": "musicLabel", "Haptics": "hapticsLabel",
