@@ -1,4 +1,4 @@
-// Pool requests: a linear scan over every copy of every tag, active test first.
+// Pool requests: the copies of the requested tag scanned, active test first.
 #include <benchmark/benchmark.h>
 
 #include <string>

@@ -15,6 +15,7 @@
 #include "bench/AllocationCounter.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Core.h"
+#include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/RenderSystem.h"
@@ -57,8 +58,10 @@ void BM_TutorialNavmeshRebuild(benchmark::State& state) {
             state.SkipWithError("no tutorial navigation surface");
             return;
         }
-        for (auto _ : state)
+        for (auto _ : state) {
+            NavMeshCache::Global().Clear();  // a rebuild from scratch, as after a bridge rose
             benchmark::DoNotOptimize(surface->BuildNavMesh());
+        }
         state.counters["polygons"] = surface->PolygonCount();
     }
     std::filesystem::remove_all(dir);

@@ -1,7 +1,17 @@
 #include "pools/PoolCopies.h"
 
+size_t PoolCopies::TagIndex(std::string_view name) const {
+    size_t i = 0;
+    while (i < byTag.size() && byTag[i].name != name)
+        ++i;
+    return i;
+}
+
 GameObject* PoolCopies::FindFree(std::string_view name) const {
-    for (const Ref<GameObject>& ref : copies) {
+    const size_t tag = TagIndex(name);
+    if (tag == byTag.size())
+        return nullptr;
+    for (const Ref<GameObject>& ref : byTag[tag].copies) {
         GameObject* go = ref.Get();
         // The active test comes first: it is the cheap one and most copies in use fail it.
         if (!go || go->ActiveInHierarchy())
@@ -20,5 +30,9 @@ GameObject& PoolCopies::Adopt(GameObject& copy) {
     copy.SetName(std::move(name));
     copy.SetActive(false);
     copies.emplace_back(copy);
+    const size_t tag = TagIndex(copy.Name());
+    if (tag == byTag.size())
+        byTag.push_back({copy.Name(), {}});
+    byTag[tag].copies.emplace_back(copy);
     return copy;
 }

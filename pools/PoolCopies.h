@@ -1,5 +1,8 @@
 #pragma once
-// What the two pools share: copies in creation order, found by name among the inactive ones.
+// What the two pools share: copies in creation order, found by name among the inactive ones. The
+// copies of each tag are also listed apart, so that a request looks at its own tag's copies only
+// (the answer is the same as a scan over all of them: the oldest inactive copy of that name). A copy
+// is listed under the name it had when adopted; pooled copies keep their names.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +29,18 @@ public:
     }
     size_t Size() const { return copies.size(); }
     GameObject* At(size_t index) const { return copies[index].Get(); }
-    void Clear() { copies.clear(); }
+    void Clear() {
+        copies.clear();
+        byTag.clear();
+    }
 
 private:
+    struct Tag {
+        std::string name;
+        std::vector<Ref<GameObject>> copies;  // in creation order
+    };
+    size_t TagIndex(std::string_view name) const;  // byTag.size() when there is none
+
     std::vector<Ref<GameObject>> copies;
+    std::vector<Tag> byTag;  // a handful of tags: a short list beats a map
 };

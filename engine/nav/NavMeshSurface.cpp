@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <DetourNavMeshBuilder.h>
@@ -15,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavMeshData.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CollisionMesh.h"
@@ -76,6 +78,35 @@ void Gather(const Collider& c, Geometry& out) {
             points.push_back(t.TransformPoint(c.center + v));
         out.Add(points, mesh->sharedMesh->triangles);
     }
+}
+
+// A surface's mesh and query over a copy of packed Detour data (none for a mesh without polygons).
+std::unique_ptr<NavMeshSurface::Data> DataFrom(const std::vector<unsigned char>& navData, int polygons,
+                                               std::string& error) {
+    auto fresh = std::make_unique<NavMeshSurface::Data>();
+    fresh->filter.setIncludeFlags(kWalkableFlag);
+    if (navData.empty())
+        return fresh;
+    const int size = static_cast<int>(navData.size());
+    auto* copy = static_cast<unsigned char*>(dtAlloc(navData.size(), DT_ALLOC_PERM));
+    if (!copy) {
+        error = "out of memory for the navigation data";
+        return nullptr;
+    }
+    std::memcpy(copy, navData.data(), navData.size());
+    fresh->mesh.reset(dtAllocNavMesh());
+    if (!fresh->mesh || dtStatusFailed(fresh->mesh->init(copy, size, DT_TILE_FREE_DATA))) {
+        dtFree(copy);  // the mesh did not take it
+        error = "could not load the navigation data";
+        return nullptr;
+    }
+    fresh->query.reset(dtAllocNavMeshQuery());
+    if (!fresh->query || dtStatusFailed(fresh->query->init(fresh->mesh.get(), 2048))) {
+        error = "could not prepare the navigation queries";
+        return nullptr;
+    }
+    fresh->polygons = polygons;
+    return fresh;
 }
 
 }  // namespace
@@ -140,13 +171,35 @@ bool NavMeshSurface::BuildNavMesh() {
         if (Counts(*c, mask))
             Gather(*c, geometry);
     }
-    auto fresh = std::make_unique<Data>();
-    fresh->filter.setIncludeFlags(kWalkableFlag);
-    if (geometry.triangles.empty()) {
+    // Built before from the same geometry and settings (the same level placed again): no Recast.
+    NavMeshCache& cache = NavMeshCache::Global();
+    NavMeshCache::Key key;
+    key.settings = {cs, ch, agentRadius, agentHeight, maxClimb, maxSlope, 0.0f, 0.0f};
+    key.vertices = std::move(geometry.vertices);
+    key.triangles = std::move(geometry.triangles);
+    const auto adopt = [&](const std::vector<unsigned char>& navData, int polygons) {
+        std::string error;
+        std::unique_ptr<Data> fresh = DataFrom(navData, polygons, error);
+        if (!fresh)
+            return fail(error);
         data = std::move(fresh);
         ++version;
         return true;
-    }
+    };
+    if (const NavMeshCache::Entry* known = cache.Find(key))
+        return adopt(known->navData, known->polygons);
+    cache.CountBuild();
+    const auto keep = [&](std::vector<unsigned char> navData, int polygons) {
+        NavMeshCache::Entry entry{std::move(key), std::move(navData), polygons};
+        const bool ok = adopt(entry.navData, entry.polygons);
+        if (ok)
+            cache.Store(std::move(entry));
+        return ok;
+    };
+    const std::vector<float>& vertices = key.vertices;
+    const std::vector<int>& triangles = key.triangles;
+    if (triangles.empty())
+        return keep({}, 0);
 
     // 2. Recast: voxelise, keep what an agent can stand on, split into regions, make polygons.
     rcConfig cfg{};
@@ -163,9 +216,9 @@ bool NavMeshSurface::BuildNavMesh() {
     cfg.maxVertsPerPoly = 6;
     cfg.detailSampleDist = cs * 6.0f;
     cfg.detailSampleMaxError = ch;
-    const int vertexCount = static_cast<int>(geometry.vertices.size() / 3);
-    const int triangleCount = static_cast<int>(geometry.triangles.size() / 3);
-    rcCalcBounds(geometry.vertices.data(), vertexCount, cfg.bmin, cfg.bmax);
+    const int vertexCount = static_cast<int>(vertices.size() / 3);
+    const int triangleCount = static_cast<int>(triangles.size() / 3);
+    rcCalcBounds(vertices.data(), vertexCount, cfg.bmin, cfg.bmax);
     cfg.bmax[1] += agentHeight;  // room above the highest floor
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (static_cast<int64_t>(cfg.width) * cfg.height > 16'000'000) {
@@ -180,9 +233,9 @@ bool NavMeshSurface::BuildNavMesh() {
         return fail("out of memory for the height field");
     }
     std::vector<unsigned char> areas(static_cast<size_t>(triangleCount), 0);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, geometry.vertices.data(), vertexCount,
-                            geometry.triangles.data(), triangleCount, areas.data());
-    if (!rcRasterizeTriangles(&ctx, geometry.vertices.data(), vertexCount, geometry.triangles.data(),
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, vertices.data(), vertexCount,
+                            triangles.data(), triangleCount, areas.data());
+    if (!rcRasterizeTriangles(&ctx, vertices.data(), vertexCount, triangles.data(),
                               areas.data(), triangleCount, *solid, cfg.walkableClimb)) {
         return fail("could not rasterise the geometry");
     }
@@ -216,11 +269,8 @@ bool NavMeshSurface::BuildNavMesh() {
     }
     for (int i = 0; i < polys->npolys; ++i)
         polys->flags[i] = polys->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
-    if (polys->npolys == 0) {
-        data = std::move(fresh);
-        ++version;
-        return true;
-    }
+    if (polys->npolys == 0)
+        return keep({}, 0);
     if (polys->nverts >= 0xffff)
         return fail("the mesh has too many vertices for one tile; use a larger cellSize");
 
@@ -250,19 +300,9 @@ bool NavMeshSurface::BuildNavMesh() {
     int meshSize = 0;
     if (!dtCreateNavMeshData(&params, &meshData, &meshSize))
         return fail("could not pack the navigation data");
-    fresh->mesh.reset(dtAllocNavMesh());
-    if (!fresh->mesh || dtStatusFailed(fresh->mesh->init(meshData, meshSize, DT_TILE_FREE_DATA))) {
-        dtFree(meshData);  // the mesh did not take it
-        return fail("could not load the navigation data");
-    }
-    fresh->query.reset(dtAllocNavMeshQuery());
-    if (!fresh->query || dtStatusFailed(fresh->query->init(fresh->mesh.get(), 2048))) {
-        return fail("could not prepare the navigation queries");
-    }
-    fresh->polygons = polys->npolys;
-    data = std::move(fresh);
-    ++version;
-    return true;
+    std::vector<unsigned char> navData(meshData, meshData + meshSize);
+    dtFree(meshData);
+    return keep(std::move(navData), polys->npolys);
 }
 
 bool NavMeshSurface::SamplePosition(const glm::vec3& point, float maxDistance, NavMeshHit& hit) const {

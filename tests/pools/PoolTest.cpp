@@ -1,6 +1,9 @@
 // Object pools: pre-creation, oldest-free-first reuse, expansion, the renaming rule and the UI pool.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 #include "engine/core/Core.h"
 #include "pools/Pool.h"
 #include "pools/UIPool.h"
@@ -124,6 +127,38 @@ TEST_F(PoolTest, UIPoolMakesChildrenWithLocalPlacementAndFreesAllWhenItsObjectIs
     EXPECT_EQ(pool->GetPooledObject("PlusOne"), nullptr);
     poolObject.SetActive(false);
     EXPECT_EQ(pool->GetPooledObject("PlusOne"), a);
+}
+
+// Random requests, uses and returns: every answer is the one a scan over all copies gives (the
+// oldest inactive copy of the tag, else a new copy when the tag may expand, else none).
+TEST_F(PoolTest, RequestsAnswerAsAScanOverEveryCopyWould) {
+    Pool& pool = MakePool({{bullet, 3, true}, {missile, 2, false}, {odd, 1, true}, {bullet, 1, false}});
+    const PoolCopies& copies = pool.pooledObjects();
+    const std::string tags[] = {"Bullet", "Missile", "Odd", "Crate"};
+    std::mt19937 random(11);
+    for (int step = 0; step < 3000; ++step) {
+        const std::string& tag = tags[random() % 4];
+        GameObject* expected = nullptr;
+        for (size_t i = 0; i < copies.Size() && !expected; ++i) {
+            if (!copies.At(i)->ActiveInHierarchy() && copies.At(i)->Name() == tag)
+                expected = copies.At(i);
+        }
+        const size_t before = copies.Size();
+        GameObject* got = pool.GetPooledObject(tag);
+        if (expected) {
+            ASSERT_EQ(got, expected) << "step " << step << ", " << tag;
+        } else if (tag == "Bullet") {  // "Odd(Clone)" never matches its copies, named "Odd"
+            ASSERT_EQ(copies.Size(), before + 1) << "step " << step;
+            ASSERT_EQ(got, copies.At(before));
+        } else {
+            ASSERT_EQ(got, nullptr) << "step " << step << ", " << tag;
+        }
+        if (got && random() % 3 != 0)
+            got->SetActive(true);  // taken
+        if (copies.Size() > 0 && random() % 2 == 0)
+            copies.At(random() % copies.Size())->SetActive(false);  // one returns, any one
+    }
+    EXPECT_GT(copies.Size(), 10u) << "the expanding tags grew";
 }
 
 }  // namespace

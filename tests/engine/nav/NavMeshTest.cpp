@@ -1,9 +1,12 @@
 // Navigation meshes: building from colliders, nearest points, rebuilding, agents kept on the mesh.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "engine/core/Core.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -131,6 +134,53 @@ TEST_F(NavMeshTest, BadSettingsAreLoggedWithTheSurfaceName) {
     EXPECT_FALSE(surface->BuildNavMesh());
     EXPECT_TRUE(sink.Contains(LogLevel::Error, "NavMeshSurface on 'Level'"));
     EXPECT_TRUE(surface->HasNavMesh()) << "the previous mesh stays";
+}
+
+// A level placed again brings the same geometry: its mesh comes from the cache, answering as the
+// built one did; any change of the geometry or the settings builds anew.
+TEST_F(NavMeshTest, TheSameGeometryReusesItsMeshAndChangedGeometryIsBuiltAnew) {
+    NavMeshCache::Global().Clear();
+    const auto place = [](Engine& e, const glm::vec3& blockAt, float cellSize) {
+        e.CreateEmptyScene();
+        GameObject& root = e.CreateObject("Level");
+        root.SetActive(false);
+        for (const auto& [name, at, size] : {std::tuple{"Floor", glm::vec3(0, -0.5f, 0), glm::vec3(10, 1, 10)},
+                                             std::tuple{"Block", blockAt, glm::vec3(4, 1, 4)}}) {
+            GameObject& go = e.CreateObject(name, &root.transform());
+            go.transform().SetPosition(at);
+            go.AddComponent<BoxCollider>()->size = size;
+        }
+        auto* surface = root.AddComponent<NavMeshSurface>();
+        surface->cellSize = cellSize;
+        root.SetActive(true);
+        return surface;
+    };
+    const uint64_t builds = NavMeshCache::Global().Builds();
+    Engine first;
+    NavMeshSurface* built = place(first, {20, -0.5f, 0}, 0.2f);
+    ASSERT_TRUE(built->HasNavMesh());
+    EXPECT_EQ(NavMeshCache::Global().Builds(), builds + 1);
+
+    Engine again;
+    NavMeshSurface* reused = place(again, {20, -0.5f, 0}, 0.2f);
+    EXPECT_EQ(NavMeshCache::Global().Builds(), builds + 1) << "the same level again: no new build";
+    EXPECT_EQ(reused->PolygonCount(), built->PolygonCount());
+    for (const glm::vec3& p : {glm::vec3(6, 0, 0), glm::vec3(20, 0.2f, 0), glm::vec3(30, 0, 0)}) {
+        NavMeshHit a, b;
+        EXPECT_EQ(built->SamplePosition(p, 2.0f, a), reused->SamplePosition(p, 2.0f, b));
+        EXPECT_EQ(a.position, b.position);
+    }
+
+    Engine moved;
+    NavMeshSurface* changed = place(moved, {30, -0.5f, 0}, 0.2f);
+    EXPECT_EQ(NavMeshCache::Global().Builds(), builds + 2) << "a moved block is other geometry";
+    NavMeshHit hit;
+    EXPECT_TRUE(changed->SamplePosition({30, 0, 0}, 1.0f, hit));
+    EXPECT_FALSE(changed->SamplePosition({20, 0, 0}, 1.0f, hit));
+
+    Engine finer;
+    place(finer, {20, -0.5f, 0}, 0.25f);
+    EXPECT_EQ(NavMeshCache::Global().Builds(), builds + 3) << "other settings build anew";
 }
 
 }  // namespace
