@@ -3,7 +3,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/UiSystem.h"
 #include "flow/GameManager.h"
@@ -75,19 +74,23 @@ void PauseMenu::UpdateJoystick() {
     stick->SetBlocked(isPaused || isFinished || Showing(quitPanel) || (settings && settings->IsOpen()));
 }
 
+// The time of this component's own engine: right even while another engine is current or this
+// one is tearing its scene down.
 void PauseMenu::StopTime() {
-    if (timeStopped)
+    Engine* engine = GetEngine();
+    if (timeStopped || !engine)
         return;
     timeStopped = true;
-    scaleBefore = Time::TimeScale();
-    Time::SetTimeScale(0.0f);
+    scaleBefore = engine->GetTime().timeScale;
+    engine->GetTime().timeScale = 0.0f;
 }
 
 void PauseMenu::RestartTime() {
-    if (!timeStopped)
+    Engine* engine = GetEngine();
+    if (!timeStopped || !engine)
         return;
     timeStopped = false;
-    Time::SetTimeScale(scaleBefore);
+    engine->GetTime().timeScale = scaleBefore;
 }
 
 void PauseMenu::Pause() {

@@ -114,4 +114,10 @@ TEST_F(PauseMenuTest, LeavingTheSceneWhilePausedLeavesTheNextOneRunning) {
     ASSERT_EQ(engine.GetTime().timeScale, 0.0f);
     engine.LoadSceneImmediately(0);
     EXPECT_EQ(engine.GetTime().timeScale, 1.0f);
+    // Quitting with the question up (the window closed twice) ends cleanly too.
+    menu = PauseMenu::Instance.Get();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->HandleQuitRequest());
+    engine.Quit();
+    EXPECT_TRUE(engine.HasQuit());
 }
