@@ -168,13 +168,13 @@ glm::vec2 AutoplayBot::ChooseDirection(const glm::vec2& from, const glm::vec2& g
     glm::vec2 best(0.0f);
     float bestScore = -std::numeric_limits<float>::max();
     for (int i = 0; i < kDirections; ++i) {
-        const float a = 2.0f * kPi * static_cast<float>(i) / kDirections;
+        const float a = 2.0f * kPi * (static_cast<float>(i) + fanTurn) / kDirections;
         const glm::vec2 dir(std::sin(a), std::cos(a));
         const glm::vec2 nearStep = from + dir * moveSpeed * kShortHorizon;
         const glm::vec2 farStep = from + dir * moveSpeed * kLongHorizon;
         const float clearance = std::min(Clearance(from, nearStep, kShortHorizon),
                                          0.5f * Clearance(from, farStep, kLongHorizon) + 0.5f * safeCap);
-        float score = std::min(clearance, safeCap) + goalWeight * glm::dot(dir, goal);
+        float score = std::min(clearance, safeCap) + goalScale * goalWeight * glm::dot(dir, goal);
         score -= ObstaclePenalty(nearStep) + 0.5f * ObstaclePenalty(farStep);
         if (score > bestScore) {
             bestScore = score;
@@ -184,7 +184,22 @@ glm::vec2 AutoplayBot::ChooseDirection(const glm::vec2& from, const glm::vec2& g
     return best;
 }
 
-void AutoplayBot::Poll(Input& /*input*/, double /*time*/) {
+void AutoplayBot::Vary(double time) {
+    if (!varied || time < nextVary)
+        return;
+    nextVary = time + kVaryEvery;
+    const auto next = [this] {
+        uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return static_cast<float>((z ^ (z >> 31)) >> 40) / static_cast<float>(1 << 24);  // 0 … 1
+    };
+    fanTurn = next();
+    goalScale = 0.75f + 0.5f * next();
+}
+
+void AutoplayBot::Poll(Input& /*input*/, double time) {
+    Vary(time);
     axes = glm::vec2(0.0f);
     phase = Phase::Idle;
     GameManager* session = GameManager::Instance.Get();

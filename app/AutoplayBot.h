@@ -17,8 +17,11 @@
 // can be thrown (the spin's hit box sends a bullet back and sets a missile off); otherwise the fan
 // steps out of its way.
 //
-// Deterministic: it reads only the scene and never the wall clock or any randomness, so a run with
-// the same seed plays (and records) the same inputs.
+// Deterministic: it reads only the scene and never the wall clock, so a run with the same seed plays
+// (and records) the same inputs. A varied bot (`--autoplay random`) turns its fan of directions by a
+// fraction of a step and weighs its goal a little more or less, drawn afresh every kVaryEvery seconds
+// from its own generator seeded with the run's seed: each seed plays its own game, the same every time.
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -60,6 +63,12 @@ public:
     static constexpr float kShotSpinDistance = 2.0f;
     static constexpr float kSpinWarning = 0.35f;
 
+    static constexpr double kVaryEvery = 0.4;
+
+    AutoplayBot() = default;
+    // A varied bot drawing from seed (see above).
+    explicit AutoplayBot(uint64_t seed) : varied(true), state(seed) {}
+
     void Poll(Input& input, double time) override;
     glm::vec2 Axes() const override { return axes; }
     Phase LastPhase() const { return phase; }
@@ -92,8 +101,15 @@ private:
     // the shot's size.
     float ShotClearance(const glm::vec2& from, const glm::vec2& to, float horizon) const;
 
+    void Vary(double time);
+
     glm::vec2 axes{0.0f};
     Phase phase = Phase::Idle;
+    bool varied = false;
+    uint64_t state = 0;        // splitmix64
+    double nextVary = 0.0;
+    float fanTurn = 0.0f;      // in steps of the fan, 0 … 1
+    float goalScale = 1.0f;
     float moveSpeed = 6.0f;
     std::vector<Threat> threats;
     std::vector<Shot> shots;

@@ -107,7 +107,8 @@ const char* CommandLine::Usage() {
            "  --frames N | --seconds S how long to run; the quit step runs at the end\n"
            "  --dt SECONDS             fixed frame time (default 1/60)\n"
            "  --input FILE             input timeline\n"
-           "  --autoplay               the built-in bot plays (not with --input or --replay)\n"
+           "  --autoplay [random]      the built-in bot plays (not with --input or --replay); random: its\n"
+           "                           play varies with --seed\n"
            "  --record FILE | --replay FILE   record the inputs of a run; replay them\n"
            "  --trace FILE             JSON lines: events and watched objects\n"
            "  --watch NAME[,NAME...]   objects whose placement is traced every frame\n"
@@ -174,6 +175,10 @@ std::optional<Command> CommandLine::Parse(const std::vector<std::string>& args, 
             if (o.autoplay)
                 return fail("--autoplay is given twice");
             o.autoplay = true;
+            if (i + 1 < args.size() && args[i + 1] == "random") {
+                o.autoplayRandom = true;
+                ++i;
+            }
             continue;
         }
         static const char* const kWithValue[] = {"--data-dir", "--frames",     "--seconds", "--dt",

@@ -27,7 +27,8 @@ struct HeadlessOptions {
     double dt = 1.0 / 60.0;
     bool dtGiven = false;
     std::string inputFile;
-    bool autoplay = false;  // --autoplay: the bot plays (app/AutoplayBot.h)
+    bool autoplay = false;
+    bool autoplayRandom = false;  // --autoplay random: the bot varies its play with --seed  // --autoplay: the bot plays (app/AutoplayBot.h)
     std::string recordFile;
     std::string replayFile;
     std::string traceFile;

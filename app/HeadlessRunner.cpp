@@ -190,7 +190,7 @@ private:
             input->AddSource(std::make_shared<ScriptedInput>(std::move(*timeline)));
         } else if (o.autoplay) {
             // Its inputs are recorded like a timeline's, so that a replay needs no bot.
-            input->AddSource(std::make_shared<AutoplayBot>());
+            input->AddSource(o.autoplayRandom ? std::make_shared<AutoplayBot>(o.seed) : std::make_shared<AutoplayBot>());
         }
         if (Recording()) {
             record.seed = o.seed;

@@ -75,7 +75,8 @@ void FieldReader::ReportUnknown(const Frame& f) {
         if (owner == f.owner && !f.json->contains(key))
             Error(f.pointer, Missing(key));
     }
-    for (const auto& [key, value] : f.json->items()) {
+    for (const auto& item : f.json->items()) {
+        const std::string& key = item.key();  // a named variable: lambdas cannot capture a binding before C++20's P1091 (clang 14)
         if (std::any_of(f.declared.begin(), f.declared.end(), [&](const char* d) { return key == d; }))
             continue;
         if (std::find(f.ignored.begin(), f.ignored.end(), key) != f.ignored.end())

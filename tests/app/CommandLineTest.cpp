@@ -60,7 +60,11 @@ TEST(CommandLineTest, HeadlessOptionsAreReadWithTheirValues) {
     const auto bot = Parse({"--headless", "--seconds", "1", "--autoplay", "--record", "r.json"}, error);
     ASSERT_TRUE(bot) << error;
     EXPECT_TRUE(bot->headless.autoplay);
+    EXPECT_FALSE(bot->headless.autoplayRandom);
     EXPECT_FALSE(c->headless.autoplay);
+    const auto varied = Parse({"--headless", "--seconds", "1", "--autoplay", "random", "--seed", "5"}, error);
+    ASSERT_TRUE(varied) << error;
+    EXPECT_TRUE(varied->headless.autoplay && varied->headless.autoplayRandom);
 
     const auto seconds = Parse({"--headless", "--seconds", "1"}, error);
     ASSERT_TRUE(seconds);

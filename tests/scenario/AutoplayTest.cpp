@@ -191,3 +191,38 @@ TEST_F(AutoplayTest, WinsTheLevelsWithArmedEnemies) {
 }
 
 }  // namespace
+
+namespace {
+
+// The varied bot (--autoplay random) plays its own game for each seed, the same one every time, and
+// still wins: a soak of many seeds is then many plays, not one play many times.
+TEST_F(AutoplayTest, TheVariedBotPlaysAnotherGameForEachSeed) {
+    std::map<uint64_t, std::string> traces;
+    for (const uint64_t seed : {1u, 2u, 77u, 1u}) {
+        std::ofstream(dir / "data" / "prefs.json", std::ios::trunc) << json{{"LevelTemporary", 3}}.dump() << "\n";
+        HeadlessOptions o = Autoplay(40.0);
+        o.autoplayRandom = true;
+        o.seed = seed;
+        o.traceFile = (dir / "run.jsonl").string();
+        o.watch = {"Player"};
+        const Run run = Headless(o);
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.summary.value("result", ""), "won") << "seed " << seed << ": " << run.summary.dump();
+        // The player's path, frame by frame (other lines carry the wall clock's moments).
+        std::istringstream lines(ReadFile(o.traceFile));
+        std::string trace, line;
+        while (std::getline(lines, line)) {
+            if (line.find("\"event\":\"watch\"") != std::string::npos)
+                trace += line + "\n";
+        }
+        ASSERT_FALSE(trace.empty());
+        if (traces.contains(seed)) {
+            EXPECT_TRUE(traces[seed] == trace) << "seed " << seed << " played differently the second time";
+        }
+        traces[seed] = trace;
+    }
+    EXPECT_TRUE(traces[1] != traces[2] && traces[2] != traces[77] && traces[1] != traces[77])
+        << "the seed does not change the play";
+}
+
+}  // namespace
