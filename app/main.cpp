@@ -1,7 +1,8 @@
 // boomblade: the game in a window, the content validator and schema, and the headless runner (docs/cli.md).
-#include <cstdlib>
+// This program counts its heap allocations for --profile (app/HeapCounter.h).
+#define BOOM_COUNT_ALLOCATIONS
+
 #include <iostream>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -14,22 +15,6 @@
 #include "app/Validator.h"
 #include "app/Version.h"
 #include "app/WindowRunner.h"
-
-// Counts the program's heap allocations for --profile (one relaxed add per allocation). The other
-// forms of operator new (nothrow, arrays) go through this one.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    HeapCounter::allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
