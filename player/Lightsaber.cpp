@@ -1,5 +1,6 @@
 #include "player/Lightsaber.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/anim/Animator.h"
@@ -128,7 +129,13 @@ void Lightsaber::Update() {
         // Unit towards the player, then flattened without renormalising: the saber keeps its height.
         glm::vec3 d = length > 0.0f ? toPlayer / length : glm::vec3(0.0f);
         d.y = 0.0f;
-        ownTransform->SetPosition(ownTransform->Position() + d * dt * speed * (currentDuration + 1.0f));
+        // The step never passes the player: at a long frame time (0.25 s) it is longer than the catch
+        // window is wide, and the saber would jump from one side of the player to the other for ever.
+        const float flat = glm::length(glm::vec2(toPlayer.x, toPlayer.z));
+        const float step = dt * speed * (currentDuration + 1.0f);
+        const float reach = glm::length(glm::vec2(d.x, d.z));
+        const float scale = reach > 0.0f ? std::min(step, flat / reach) : step;
+        ownTransform->SetPosition(ownTransform->Position() + d * scale);
         if (Transform* whirl = partToRotate.Get())
             whirl->Rotate(glm::vec3(0.0f, 0.0f, 1.0f), dt * kWhirlSpeed, Space::Self);
 

@@ -57,7 +57,8 @@ def one(boomblade, root, seconds, seed, level, dt):
     path = "".join(l for l in text.splitlines(True) if '"event":"watch"' in l)
     digest = hashlib.sha1(path.encode()).hexdigest()
     subprocess.run(["rm", "-rf", data, trace])
-    return {"seed": seed, "breaks": breaks, "trace": digest, "result": result}
+    return {"seed": seed, "breaks": breaks, "trace": digest, "result": result,
+            "lostAllKilled": result == "lost" and summary["kills"] == summary["enemies"] > 0}
 
 
 def main():
@@ -85,6 +86,8 @@ def main():
         "won": sum(r["result"] == "won" for r in results),
         "lost": sum(r["result"] == "lost" for r in results),
         "none": sum(r["result"] == "none" for r in results),
+        # A loss with every enemy dead is a loss on the way to the finish line: worth a look.
+        "lostWithEveryEnemyDead": sum(r.get("lostAllKilled", False) for r in results),
         "distinctTraces": len({r["trace"] for r in results}),
         "invariantBreaks": len(broken),
         "seconds": round(time.time() - start, 1),

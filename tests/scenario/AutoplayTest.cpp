@@ -225,4 +225,20 @@ TEST_F(AutoplayTest, TheVariedBotPlaysAnotherGameForEachSeed) {
         << "the seed does not change the play";
 }
 
+// At a long frame time (0.25 s) the saber's return step is longer than its catch window: it must
+// still come back to the hand, so that the boss level is won at any frame rate.
+TEST_F(AutoplayTest, WinsTheBossLevelAtALongFrameTime) {
+    for (const uint64_t seed : {2u, 3u, 9u}) {
+        std::ofstream(dir / "data" / "prefs.json", std::ios::trunc) << json{{"LevelTemporary", 3}}.dump() << "\n";
+        HeadlessOptions o = Autoplay(60.0);
+        o.frames = 240;
+        o.dt = 0.25;
+        o.autoplayRandom = true;
+        o.seed = seed;
+        const Run run = Headless(o);
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.summary.value("result", ""), "won") << "seed " << seed << ": " << run.summary.dump();
+    }
+}
+
 }  // namespace
