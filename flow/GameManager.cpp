@@ -24,6 +24,7 @@
 #include "flow/Level.h"
 #include "flow/LevelManager.h"
 #include "flow/MainMenuScript.h"
+#include "flow/MenuOverlay.h"
 #include "flow/TutorialLevel.h"
 #include "player/FirstDetector.h"
 #include "player/Player.h"
@@ -130,7 +131,7 @@ void GameManager::Start() {
 }
 
 void GameManager::Update() {
-    if (gameStarted)
+    if (gameStarted || MenuOverlay::Open())  // a key under the shop must not start the play
         return;
     const glm::vec3 input(Input::GetAxis("Horizontal"), 0.0f, Input::GetAxis("Vertical"));
     if (glm::dot(input, input) >= 1e-10f) {

@@ -1,7 +1,7 @@
 #pragma once
 // The session object of the game scene: one play of one level. At creation it reads the stored level
 // and coin total, fills the in-game display and has the spawner place the level; the first joystick
-// deflection starts the play; it counts enemies, kills and coins, ends the play exactly once, stores
+// deflection starts the play (none while a menu overlay such as the shop is open); it counts enemies, kills and coins, ends the play exactly once, stores
 // the progress, reports to analytics, raises the end of play on the bus and runs the result screen.
 #include <string>
 #include <vector>

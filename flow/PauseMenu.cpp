@@ -7,6 +7,7 @@
 #include "engine/ui/UiSystem.h"
 #include "flow/GameManager.h"
 #include "flow/GameSettings.h"
+#include "flow/MenuOverlay.h"
 #include "gamecore/EventManager.h"
 #include "gamecore/GameFinishedEvent.h"
 #include "gamecore/GameStartedEvent.h"
@@ -71,7 +72,8 @@ void PauseMenu::UpdateJoystick() {
     if (!stick)
         return;
     const GameSettings* settings = GameSettings::Instance.Get();
-    stick->SetBlocked(isPaused || isFinished || Showing(quitPanel) || (settings && settings->IsOpen()));
+    stick->SetBlocked(isPaused || isFinished || Showing(quitPanel) || (settings && settings->IsOpen()) ||
+                     MenuOverlay::Open());
 }
 
 // The time of this component's own engine: right even while another engine is current or this
@@ -144,6 +146,8 @@ bool PauseMenu::HandleBack() {
         StayInGame();
     else if (settings && settings->IsOpen())
         settings->CloseSettings();
+    else if (MenuOverlay* overlay = MenuOverlay::Open())
+        overlay->CloseOverlay();  // back to the menu
     else if (isPaused)
         Resume();
     else if (isPlaying)

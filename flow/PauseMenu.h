@@ -29,10 +29,11 @@ public:
     void StayInGame();
     bool IsPaused() const { return isPaused; }
     // The on-screen joystick is blocked while any panel covers the play (pause, quit question,
-    // settings, the result screen), so it never shows over a panel nor steers behind one.
+    // settings, a menu overlay such as the shop, the result screen), so it never shows over a panel
+    // nor steers behind one.
     void UpdateJoystick();
 
-    // Escape: closes the settings or the quit question, else pauses or resumes the play, else (on
+    // Escape: closes the quit question, the settings or a menu overlay, else pauses or resumes the play, else (on
     // the menu) asks whether to quit. Returns true: Escape never quits at once.
     bool HandleBack();
     // The window is being closed: true when the question was put (the window stays open); false

@@ -38,7 +38,7 @@ const char* Prefix(ShopKind kind) {
 }  // namespace
 
 void Shop::VisitFields(FieldVisitor& v) {
-    Component::VisitFields(v);
+    MenuOverlay::VisitFields(v);
     v.Field("sabers", sabers);
     v.Field("outfits", outfits);
     v.Field("saberLook", saberLook);
@@ -155,6 +155,7 @@ void Shop::OpenShop() {
     panel->SetActive(true);
     SetText(messageText, "");
     Show(ShopKind::Saber);
+    Opened();
 }
 
 void Shop::CloseShop() {
@@ -175,6 +176,7 @@ void Shop::Close(bool playStarted) {
         o->SetActive(true);
     }
     RestoreEquipped();
+    Closed();
 }
 
 void Shop::ShowSabers() {

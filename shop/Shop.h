@@ -2,9 +2,9 @@
 // The shop panel, opened from the main menu's shop button: a tab of saber looks and a tab of
 // outfits, a tile for every item of the two catalogues, and one action button that buys the
 // selected item (when the coin total covers its price) or equips it (when it is owned). Selecting an
-// item previews it on the character behind the panel; closing the shop, or the play starting (a
-// touch cannot start it through the panel, whose own button takes every touch, but a key can),
-// puts the equipped looks back.
+// item previews it on the character behind the panel; closing the shop (its BACK button or Escape)
+// puts the equipped looks back. While it is open the joystick is blocked and no key starts the play
+// (it is a MenuOverlay); should the play start anyway (a scripted start), the shop closes itself.
 //
 // Button actions (bound in content, pressed by name in scripted runs): "OpenShop", "CloseShop",
 // "ShowSabers", "ShowOutfits", "BuyOrEquip"; each tile's "SelectItem" (shop/ShopItemButton.h).
@@ -16,9 +16,9 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "flow/MenuOverlay.h"
 #include "shop/OutfitCatalogue.h"
 #include "shop/SaberCatalogue.h"
 #include "shop/ShopKind.h"
@@ -32,7 +32,7 @@ class SaberLook;
 class ShopItemButton;
 class Text;
 
-class Shop final : public Component {
+class Shop final : public MenuOverlay {
 public:
     std::shared_ptr<SaberCatalogue> sabers;
     std::shared_ptr<OutfitCatalogue> outfits;
@@ -60,6 +60,7 @@ public:
     bool IsOpen() const;
     void OpenShop();
     void CloseShop();
+    void CloseOverlay() override { CloseShop(); }
     void ShowSabers();
     void ShowOutfits();
     void BuyOrEquip();

@@ -10,12 +10,24 @@
 #include "engine/ui/UiSystem.h"
 #include "flow/FlowTypes.h"
 #include "flow/GameSettings.h"
+#include "flow/MenuOverlay.h"
 #include "flow/PauseMenu.h"
 #include "gamecore/EventManager.h"
 #include "gamecore/GameFinishedEvent.h"
 #include "gamecore/GameStartedEvent.h"
 
 namespace {
+
+// A panel over the menu, as the shop is one.
+class TestOverlay final : public MenuOverlay {
+public:
+    void Show() { Opened(); }
+    void CloseOverlay() override {
+        ++closes;
+        Closed();
+    }
+    int closes = 0;
+};
 
 class PauseMenuTest : public ::testing::Test {
 protected:
@@ -51,6 +63,7 @@ protected:
         s += pausePanel->ActiveSelf() ? "paused " : "";
         s += settingsPanel->ActiveSelf() ? "settings " : "";
         s += quitPanel->ActiveSelf() ? "quit? " : "";
+        s += MenuOverlay::Open() ? "overlay " : "";
         s += engine.GetTime().timeScale == 0.0f ? "frozen" : "running";
         s += joystick->IsBlocked() ? " no-stick" : "";
         return s;
@@ -120,4 +133,28 @@ TEST_F(PauseMenuTest, LeavingTheSceneWhilePausedLeavesTheNextOneRunning) {
     ASSERT_TRUE(menu->HandleQuitRequest());
     engine.Quit();
     EXPECT_TRUE(engine.HasQuit());
+}
+
+TEST_F(PauseMenuTest, BackClosesAMenuOverlayInsteadOfAskingToQuitAndTheStickWaitsForIt) {
+    TestOverlay* overlay = engine.ActiveScene()->CreateObject("Shop").AddComponent<TestOverlay>();
+    overlay->Show();
+    EXPECT_EQ(State(), "overlay running no-stick");
+    menu->HandleBack();
+    EXPECT_EQ(State(), "running") << "Back goes to the menu, not to the quit question";
+    EXPECT_EQ(overlay->closes, 1);
+
+    // Closing the window over it asks first; Back then takes the question away and leaves the overlay.
+    overlay->Show();
+    EXPECT_TRUE(menu->HandleQuitRequest());
+    EXPECT_EQ(State(), "quit? overlay frozen no-stick");
+    menu->HandleBack();
+    EXPECT_EQ(State(), "overlay running no-stick");
+    menu->HandleBack();
+    EXPECT_EQ(State(), "running");
+    EXPECT_EQ(overlay->closes, 2);
+
+    // An overlay destroyed while open no longer counts.
+    overlay->Show();
+    engine.LoadSceneImmediately(0);
+    EXPECT_EQ(MenuOverlay::Open(), nullptr);
 }

@@ -118,22 +118,31 @@ TEST_F(ShopRunTest, CoinsSpentBeforeAPlayStaySpentWhenThePlayStoresItsTotal) {
     EXPECT_EQ(run.prefs["OwnedSabers"], "ember");
 }
 
-TEST_F(ShopRunTest, APlayStartedUnderTheShopClosesItAndLeavesTheMenuHiddenAndTheCoinsShown) {
+// A key held in the window while the shop is open moves nothing and starts no play; once the shop is
+// closed the same key starts the play as it would on the menu.
+TEST_F(ShopRunTest, AKeyUnderTheShopStartsNothingUntilTheShopIsClosed) {
     StorePrefs({{"LevelTemporary", 1}, {"CoinsTemporary", 300}});
     json events = Presses({"ShopButton", "saber-toxic"});  // previewed, not bought
     events.push_back({{"t", 0.5}, {"axes", {0, 1}}});         // a key, as the window reads it
-    const ShopRun run = Play(1.0, events);
-    ASSERT_EQ(run.result.code, 0) << run.result.err;
-    EXPECT_FALSE(run.LastActive("ShopPanel"));
-    EXPECT_FALSE(run.LastActive("MainMenu"));
-    EXPECT_TRUE(run.LastActive("CoinsBar"));
+    const ShopRun open = Play(1.0, events);
+    ASSERT_EQ(open.result.code, 0) << open.result.err;
+    EXPECT_EQ(open.result.summary["result"], "none");
+    EXPECT_TRUE(open.LastActive("ShopPanel"));
+    EXPECT_FALSE(open.LastActive("MainMenu"));
+    EXPECT_EQ(open.prefs["CoinsTemporary"], 300);
+
+    events.push_back({{"t", 1.0}, {"press", "ShopClose"}});
+    const ShopRun closed = Play(2.0, events);
+    ASSERT_EQ(closed.result.code, 0) << closed.result.err;
+    EXPECT_FALSE(closed.LastActive("ShopPanel"));
+    EXPECT_FALSE(closed.LastActive("MainMenu")) << "the play started: the menu is gone";
+    EXPECT_TRUE(closed.LastActive("CoinsBar"));
     std::string lastLook;
-    for (const json& line : run.trace) {
+    for (const json& line : closed.trace) {
         if (line.value("event", "") == "watch" && line.value("name", "") == "Saber")
             lastLook = line["components"]["SaberLook"].value("lookId", "");
     }
     EXPECT_EQ(lastLook, "cyan");  // the preview ends with the shop
-    EXPECT_EQ(run.prefs["CoinsTemporary"], 300);
 }
 
 TEST_F(ShopRunTest, StoredItemsTheContentNoLongerHasFallBackToTheDefaultsWithWarnings) {
