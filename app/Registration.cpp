@@ -9,6 +9,7 @@
 #include "engine/nav/NavTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/slicing/SlicingTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "flow/FlowTypes.h"
 #include "flow/GameManager.h"
@@ -49,6 +50,7 @@ void RegisterAllTypes() {
     RegisterNavTypes();
     RegisterAnimTypes();
     RegisterRenderTypes();
+    RegisterSlicingTypes();
     RegisterUiTypes();
     RegisterFlowTypes();
     RegisterPoolTypes();

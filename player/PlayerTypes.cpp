@@ -7,11 +7,13 @@
 #include "player/FirstDetector.h"
 #include "player/Lightsaber.h"
 #include "player/Player.h"
+#include "player/SwordHitOnCut.h"
 #include "player/SecondDetector.h"
 
 void RegisterPlayerTypes() {
     ComponentRegistry& registry = ComponentRegistry::Global();
     registry.Register<Player>("Player");
+    registry.Register<SwordHitOnCut>("SwordHitOnCut");
     // After the player's movement frame, whatever the order of the scene file: a frame's movement
     // never arms a saber that the same frame's catch brings back.
     registry.Register<Lightsaber>("Lightsaber", Lightsaber::kExecutionOrder);

@@ -907,6 +907,8 @@ if __name__ == "__main__":
         if a.startswith("--out="):
             ROOT = os.path.abspath(a[len("--out="):])
     armed.register(sys.modules[__name__])
+    import slicing  # sliceable props and the saber's slicer
+    slicing.register(sys.modules[__name__])
     for name, m in MATERIALS.items():
         write("materials/%s.material.json" % name, m)
     for name, p in PARTICLES.items():
@@ -924,17 +926,17 @@ if __name__ == "__main__":
     armed.write_content(sys.modules[__name__])
     import dressing  # static blocks merged, ground planes arranged
     mc = sys.modules[__name__]
-    for path, data in dressing.dress(mc, armed.extend_levels(mc, levels())).items():
+    for path, data in dressing.dress(mc, slicing.add_props(mc, armed.extend_levels(mc, levels()))).items():
         write(path, data)
     for path, data in dressing.dress(mc, tutorial.files(mc)).items():
         write(path, data)
-    for path, data in dressing.dress(mc, level_sections.files(mc)).items():
+    for path, data in dressing.dress(mc, slicing.add_props(mc, level_sections.files(mc))).items():
         write(path, data)
     # The throw's line, the loss marker, the camera's block fader, the settings and pause panels.
     import aim_line, block_fader, loss_marker, menus
     mc = sys.modules[__name__]
-    write("scenes/Game.scene.json", shop.dress_scene(mc, menus.add_to(mc, block_fader.dress(mc, loss_marker.dress(
-        mc, aim_line.dress(mc, armed.extend_scene(presentation.dress_scene(mc, scene()))))))))
+    write("scenes/Game.scene.json", slicing.dress_scene(mc, shop.dress_scene(mc, menus.add_to(mc, block_fader.dress(
+        mc, loss_marker.dress(mc, aim_line.dress(mc, armed.extend_scene(presentation.dress_scene(mc, scene())))))))))
     for path, data in shop.files(mc).items():
         write(path, data)
     for path, data in presentation.files(sys.modules[__name__]).items():
