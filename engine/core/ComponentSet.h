@@ -9,7 +9,9 @@
 // The engine runs OnDisable for every enabled component before it frees it (destroy, scene end,
 // engine end), so a set never holds a freed component.
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -21,11 +23,19 @@ public:
 template <class T>
 class ComponentSet final : public ComponentSetBase {
 public:
+    // Once per enable: the engine runs OnEnable only when a component becomes enabled, so a scan for
+    // a duplicate (which made loading n components n^2) is only a debug check.
     void Add(T& component) {
-        if (std::find(items.begin(), items.end(), &component) == items.end())
-            items.push_back(&component);
+        assert(std::find(items.begin(), items.end(), &component) == items.end());
+        items.push_back(&component);
     }
-    void Remove(T& component) { std::erase(items, &component); }
+    // From the back: a scene ends in reverse order, so the component leaving is one of the last and
+    // tearing down n components stays linear.
+    void Remove(T& component) {
+        const auto it = std::find(items.rbegin(), items.rend(), &component);
+        if (it != items.rend())
+            items.erase(std::next(it).base());
+    }
     // Reorders the set (for a kind drawn in an order of its own, such as canvases).
     template <class Less>
     void Sort(Less less) {
