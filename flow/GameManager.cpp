@@ -173,7 +173,8 @@ void GameManager::FinishGame(bool hasWon) {
     if (hasWon)
         PlayerPrefs::SetInt(kLevelKey, level);
     PlayerPrefs::SetInt(kCoinsKey, coins);
-    PlayerPrefs::Save();
+    // On disk now, not queued: the report below must never claim progress a kill could still lose.
+    PlayerPrefs::SaveNow();
     const std::string progression = "Level " + currentLevelString;
     if (Varnel::IsInitialized())
         Varnel::ProgressionEvent(hasWon ? VarnelProgressionStatus::Complete : VarnelProgressionStatus::Fail,
