@@ -693,8 +693,16 @@ DIM_STAR = [0.25, 0.22, 0.36, 1]
 TRACK = 5
 
 
+# The camera looks down at 47 degrees (not steeper) so that the player stands low on the screen and the
+# ground ahead, where the enemies come from, fills the middle: the ground up to 20 units ahead (a
+# three-quarter charged throw) and a whole big enemy within 12 show below the HUD band
+# (tests/app/HudFramingTest.cpp holds the camera and the HUD's layout to that).
+CAMERA_PITCH = 47
+
+
 def game_panel():
-    inner = obj("InnerPart", [rt((0.5, 0), pivot=(0.5, 0), pos=(0, 170), size=(860, 200))], children=[
+    # The level bar sits just under the pause button and the coins, with the kill percentage inside it.
+    inner = obj("InnerPart", [rt((0.5, 0), pivot=(0.5, 0), pos=(0, 140), size=(860, 115))], children=[
         obj("LevelSlider", [rt((0.5, 0), pivot=(0.5, 0), pos=(0, 30), size=(560, 46)),
                             image([0.2, 0.17, 0.35, 0.7], radius=23),
                             {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0, "wholeNumbers": True,
@@ -709,8 +717,7 @@ def game_panel():
                           image(PURPLE, "textures/circle.png"),
                           {"type": "Animator", "controller": "animations/badge.controller.json"}],
             children=[label("Text", "2", 56, stretch())]),
-        label("KillPercent", "0%", 52, rt((0.5, 0), pivot=(0.5, 0), pos=(0, 100), size=(400, 70)),
-              color=[0.2, 0.17, 0.35, 1]),
+        label("KillPercent", "0%", 36, rt((0.5, 0), pivot=(0.5, 0), pos=(0, 30), size=(400, 46))),
     ])
     return obj("GamePanel", [stretch()], children=[inner])
 
@@ -746,9 +753,10 @@ def main_menu():
 
 def hints():
     # "Release" shows while the finger is down, so it sits under the top bar, away from the thumb
-    # in the bottom third; "drag" shows before any finger is down.
+    # in the bottom third; "drag" shows before any finger is down, where the thumb will land: it
+    # sits under the title, above the player, clear of the thumb and of the tutorial's text box.
     return [
-        obj("StartHint", [rt((0.5, 1), pivot=(0.5, 1), pos=(0, -330), size=(980, 140)),
+        obj("StartHint", [rt((0.5, 0.5), pivot=(0.5, 0.5), pos=(0, -60), size=(980, 140)),
                           text("DRAG TO RUN", 84, INK),
                           {"type": "Animator", "controller": "animations/hint.controller.json"}]),
         obj("StopHint", [rt((0.5, 0), pivot=(0.5, 0), pos=(0, 400), size=(980, 110)),
@@ -874,7 +882,7 @@ def scene():
             {"type": "CameraManager", "mainCamera": ref("CameraRig", "Camera"), "playerTransform": ref("Player"),
              "sabreTransform": ref(SABER_PATH), "offset": [0, 13.5, -8.6], "endGameOffset": [0, 3.2, -6.5],
              "moveSpeed": 0.12}],
-            position=[0, 14.3, -8.0], rotation=[54, 0, 0]),
+            position=[0, 14.3, -8.0], rotation=[CAMERA_PITCH, 0, 0]),
         obj("Sun", [{"type": "Light", "intensity": 1.05, "color": [1, 0.97, 0.92], "shadows": True,
                      "shadowStrength": 0.6, "shadowDistance": 45,
                      "ambientSky": [0.5, 0.48, 0.62], "ambientGround": [0.34, 0.3, 0.42]}],

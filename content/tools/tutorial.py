@@ -114,7 +114,7 @@ def instructions(mc):
     # floor already run over, so that it hides nothing ahead.
     texts = []
     for i, (_, words) in enumerate(STEPS):
-        panel = [mc.rt((0.5, 1), pivot=(0.5, 1), pos=(0, -500), size=(960, 250)), mc.image(mc.DARK, radius=44)]
+        panel = [mc.rt((0.5, 1), pivot=(0.5, 1), pos=(0, -300), size=(960, 250)), mc.image(mc.DARK, radius=44)]
         label = mc.obj("Text", [mc.rt((0, 0), (1, 1), size=(-70, -40)), mc.text(words, 66, mc.WHITE)])
         texts.append(mc.obj("Step%d" % i, panel, children=[label], active=i == 0))
     return mc.obj("Instructions", [{"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5,

@@ -1,0 +1,99 @@
+// The game scene's framing as a player sees it on a portrait phone (the headless 540 × 960): the
+// ground ahead that a throw reaches shows below the HUD band, and the start hint stands clear of the
+// thumb, the player and the tutorial's text box. Built from the shipped content, so that a change of
+// the camera's pose or of the HUD's layout that breaks either is caught.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "TestFolder.h"
+#include "app/GameAssembly.h"
+#include "app/GameScenes.h"
+#include "app/Registration.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/core/Core.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "flow/GameManager.h"
+#include "player/CameraManager.h"
+
+namespace {
+
+class HudFramingTest : public ::testing::Test {
+protected:
+    // The game scene on the stored level, with the camera settled behind the player.
+    void Load(int level) {
+        std::ofstream(folder.path / "prefs.json") << R"({"LevelTemporary": )" << level << "}\n";
+        RegisterAllTypes();
+        AssemblyOptions assembly;
+        assembly.dataDir = folder.String();
+        AssembleGame(engine, std::move(assembly));
+        const char* src = std::getenv("BOOM_SOURCE_DIR");
+        library = std::make_unique<ContentLibrary>(std::filesystem::path(src ? src : ".") / "content");
+        std::ostringstream err;
+        ASSERT_TRUE(GameScenes::Add(engine, *library, "", err)) << err.str();
+        engine.LoadSceneImmediately(0);
+        for (int i = 0; i < 60; ++i)
+            engine.Tick(1.0f / 60.0f);
+        ASSERT_TRUE(CameraManager::Instance && CameraManager::Instance->mainCamera);
+        ASSERT_TRUE(GameManager::Instance && GameManager::Instance->playerTransform);
+    }
+    Rect ScreenRect(const std::string& path) const {
+        GameObject* object = engine.ActiveScene()->Find(path);
+        const RectTransform* rect = object ? object->GetComponent<RectTransform>() : nullptr;
+        EXPECT_NE(rect, nullptr) << path;
+        return rect ? rect->ScreenRect() : Rect{};
+    }
+    // Where a point at `ahead` units in front of the player (and `up` above its floor) shows.
+    glm::vec3 Screen(float ahead, float up = 0.0f) const {
+        const glm::vec3 player = GameManager::Instance->playerTransform->Position();
+        return CameraManager::Instance->mainCamera->WorldToScreenPoint(player + glm::vec3(0.0f, up, ahead));
+    }
+    static bool Overlap(const Rect& a, const Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    }
+
+    TestFolder folder{"boom-hud"};
+    Engine engine;
+    std::unique_ptr<ContentLibrary> library;
+};
+
+}  // namespace
+
+TEST_F(HudFramingTest, TheGroundAThrowReachesShowsBelowTheHudBand) {
+    Load(3);
+    const Rect bar = ScreenRect("Canvas/GamePanel/InnerPart");
+    const float hudBottom = bar.y + bar.height;
+    EXPECT_GT(hudBottom, ScreenRect("Canvas/CoinsBar").y) << "the bar sits under the coins, not over them";
+    // A three-quarter charged throw flies 20 units: the feet of an enemy there show under the bar,
+    // and the whole of a big one (3.5 tall) within a quarter charge's 12.
+    for (const auto& [ahead, up] : {std::pair{20.0f, 0.0f}, std::pair{12.0f, 3.5f}})
+        EXPECT_GT(Screen(ahead, up).y, hudBottom) << ahead << " units ahead, " << up << " up";
+    // The player stands below the middle and above the thumb's bottom third.
+    const float screenHeight = static_cast<float>(Camera::ScreenSize().y);
+    EXPECT_GT(Screen(0.0f).y, 0.55f * screenHeight);
+    EXPECT_LT(Screen(0.0f, 1.8f).y, 2.0f / 3.0f * screenHeight);
+}
+
+TEST_F(HudFramingTest, TheStartHintStandsClearOfTheThumbThePlayerAndTheTutorialText) {
+    Load(0);
+    const Rect hint = ScreenRect("Canvas/StartHint");
+    const float screenHeight = static_cast<float>(Camera::ScreenSize().y);
+    EXPECT_LT(hint.y + hint.height, 2.0f / 3.0f * screenHeight) << "above the thumb's bottom third";
+    EXPECT_GT(hint.y + hint.height, 0.0f);
+    EXPECT_LT(hint.y + hint.height, Screen(0.0f, 1.8f).y) << "above the player's head";
+    EXPECT_FALSE(Overlap(hint, ScreenRect("Canvas/MainMenu/Title")));
+    const RectTransform* step = nullptr;
+    engine.ActiveScene()->ForEachObject([&](GameObject& object) {
+        if (object.Name() == "Step0" && object.GetComponent<RectTransform>())
+            step = object.GetComponent<RectTransform>();
+    });
+    ASSERT_NE(step, nullptr) << "the tutorial's first instruction";
+    EXPECT_FALSE(Overlap(hint, step->ScreenRect()));
+}
