@@ -140,7 +140,8 @@ MATERIALS = {
                  "lit": False, "castShadows": False},
     "coin": {"baseColor": [1.0, 0.8, 0.2, 1], "emissive": [0.25, 0.18, 0.0]},
     "finish_post": {"baseColor": [0.98, 0.98, 1.0, 1]},
-    "finish_checker": {"baseColor": [1, 1, 1, 1], "mainTexture": "textures/checker.png", "tiling": [14, 1]},
+    # A box's top face runs its texture's u along z: 14 repeats across the strip's width is v.
+    "finish_checker": {"baseColor": [1, 1, 1, 1], "mainTexture": "textures/checker.png", "tiling": [1, 14]},
     "finish_banner": {"baseColor": [1, 1, 1, 1], "mainTexture": "textures/checker.png", "tiling": [15, 1]},
     "bullet": {"baseColor": [1.0, 0.35, 0.3, 1], "emissive": [0.8, 0.2, 0.1]},
     "missile": {"baseColor": [0.4, 0.42, 0.48, 1]},

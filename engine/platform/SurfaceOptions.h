@@ -15,5 +15,5 @@ struct SurfaceOptions {
     bool highDpi = true;      // draw at the display's full pixel density
     bool vsync = true;        // window only
     bool fullscreen = false;  // desktop fullscreen
-    int msaaSamples = 4;      // window only; 0 turns it off (falls back to 0 if unsupported)
+    int msaaSamples = 4;      // window: the surface's own; offscreen: the renderer's buffer; 0 turns it off
 };

@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Window.h"
+#include "engine/render/MultisampleTarget.h"
 #include "engine/render/SceneRenderer.h"
 
 RenderSystem* RenderSystem::Current() {
@@ -33,6 +34,12 @@ bool RenderSystem::Init(const RenderOptions& o, std::string& error) {
                          " / " + reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     if (surface->Multisampled())
         glEnable(GL_MULTISAMPLE);
+    // Offscreen surfaces have no multisampling of their own: the scene goes through a buffer that has.
+    if (!surface->IsWindow() && o.msaaSamples > 1) {
+        multisample = std::make_unique<MultisampleTarget>();
+        samplesWanted = o.msaaSamples;
+        glEnable(GL_MULTISAMPLE);
+    }
 
     scene = std::make_unique<SceneRenderer>();
     return scene->Init(o.shadowMapSize, error);
@@ -41,6 +48,7 @@ bool RenderSystem::Init(const RenderOptions& o, std::string& error) {
 RenderSystem::~RenderSystem() {
     if (scene) {
         surface->MakeCurrent();  // its GPU copies go with its own context
+        multisample.reset();
         scene.reset();
     }
 }
@@ -48,7 +56,11 @@ RenderSystem::~RenderSystem() {
 void RenderSystem::Render() {
     surface->MakeCurrent();
     stats = {};
+    const bool resolve = multisample && multisample->Prepare(DrawableSize(), samplesWanted);
+    scene->SetTarget(resolve ? multisample->Framebuffer() : 0);
     scene->Draw(Owner()->Sets(), DrawableSize(), stats);
+    if (resolve)
+        multisample->ResolveToDefault();
     ++framesDrawn;
 }
 

@@ -22,6 +22,7 @@
 #include "engine/render/RenderOptions.h"
 #include "engine/render/RenderStats.h"
 
+class MultisampleTarget;
 class SceneRenderer;
 class Window;
 
@@ -58,6 +59,9 @@ private:
 
     std::unique_ptr<Window> surface;
     std::unique_ptr<SceneRenderer> scene;
+    // The scene's multisampled buffer where the surface has none (offscreen), else null.
+    std::unique_ptr<MultisampleTarget> multisample;
+    int samplesWanted = 0;
     RenderStats stats;
     std::string contextDescription;
     uint64_t framesDrawn = 0;

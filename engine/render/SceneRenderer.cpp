@@ -88,6 +88,12 @@ bool SceneRenderer::Init(int shadowMapSize, std::string& error) {
                           Offset(offsetof(EffectVertex, color)));
     glBindVertexArray(0);
 
+    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+        epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
+        GLfloat most = 1.0f;
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+        maxAnisotropy = std::min(most, kAnisotropy);
+    }
     shadowSize = std::clamp(shadowMapSize, 256, 8192);
     glGenTextures(1, &shadowTexture);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
@@ -216,6 +222,9 @@ unsigned SceneRenderer::TextureOnGpu(const Texture* texture) {
         const bool linear = texture->filter == TextureFilter::Linear;
         if (linear)
             glGenerateMipmap(GL_TEXTURE_2D);
+        // Floors and stripes seen at a slant stay sharp without shimmering (the finish line's checker).
+        if (linear && maxAnisotropy > 1.0f)
+            glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, maxAnisotropy);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
         const GLint wrap = texture->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -377,7 +386,7 @@ void SceneRenderer::DrawShadows(const Camera& camera, const Light& light, Render
         DrawBatch(b, true, stats);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     shadowsReady = true;
 }
 
@@ -412,7 +421,7 @@ void SceneRenderer::DrawSky(const Camera& camera, RenderStats& stats) {
 }
 
 void SceneRenderer::DrawCamera(const Camera& camera, bool first, glm::ivec2 drawable, RenderStats& stats) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, drawable.x, drawable.y);
     glDepthMask(GL_TRUE);
     if (first) {

@@ -32,9 +32,12 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     bool Init(int shadowMapSize, std::string& error);
-    // Draws every enabled camera's view into framebuffer 0.
+    // Draws every enabled camera's view into the target framebuffer (0 unless set).
     // Draws the enabled components of one engine (its sets).
     void Draw(ComponentSets& enabled, glm::ivec2 drawable, RenderStats& stats);
+    void SetTarget(unsigned framebuffer) { target = framebuffer; }
+    // Anisotropic filtering of mipmapped textures, where the driver has it (clamped to its maximum).
+    static constexpr float kAnisotropy = 8.0f;
 
 private:
     ComponentSets* sets = nullptr;  // the engine being drawn, during Draw
@@ -98,6 +101,8 @@ private:
     unsigned instanceBuffer = 0, effectVao = 0, effectBuffer = 0, skyVao = 0;
     unsigned shadowFbo = 0, shadowTexture = 0;
     int shadowSize = 2048;
+    unsigned target = 0;
+    float maxAnisotropy = 1.0f;
     size_t instanceCapacity = 0, effectCapacity = 0;
 
     std::shared_ptr<Texture> white, softDot;
