@@ -296,8 +296,9 @@ std::optional<Command> CommandLine::Parse(const std::vector<std::string>& args, 
         return fail("give --autoplay or --input, not both");
     if (o.autoplay && !o.replayFile.empty())
         return fail("give --autoplay or --replay, not both: a replay plays the recorded inputs");
-    if (o.stress && (!o.replayFile.empty() || !o.sceneFile.empty()))
-        return fail("--stress plays its own arena: not with --replay or --scene");
+    // A recording keeps the stored preferences and the scene, not the arena: its replay would differ.
+    if (o.stress && (!o.replayFile.empty() || !o.sceneFile.empty() || !o.recordFile.empty()))
+        return fail("--stress plays its own arena: not with --replay, --record or --scene");
     if (!o.replayFile.empty()) {
         // A replay takes these from its recording, so that it runs exactly as recorded.
         if (o.dtGiven || o.seedGiven || !o.inputFile.empty() || !o.sceneFile.empty() || !o.dataDir.empty())

@@ -186,6 +186,7 @@ TEST(CommandLineTest, UnknownOptionsAndBadValuesAreRefusedWithTheReason) {
         {{"--headless", "--frames", "5", "--stress", "0"}, "--stress expects a number of enemies 1 ... 5000"},
         {{"--headless", "--frames", "5", "--stress", "5001"}, "--stress expects"},
         {{"--headless", "--frames", "5", "--stress", "9", "--scene", "s.json"}, "--stress plays its own arena"},
+        {{"--headless", "--frames", "5", "--stress", "9", "--record", "r.json"}, "not with --replay, --record"},
         {{"--headless", "--frames", "5", "--profile", "a", "--profile", "b"}, "--profile is given twice"},
         {{"--profile"}, "--profile needs a value"},
         {{"--autoplay", "--autoplay"}, "the window takes --autoplay and --data-dir DIR once each"},
