@@ -41,6 +41,65 @@ float DistanceToRect(const glm::vec2& p, const Bounds& b) {
 
 }  // namespace
 
+AutoplayBot::Skill AutoplayBot::Expert() {
+    Skill s;
+    s.name = "expert";
+    return s;
+}
+
+// The novice's numbers: a casual player's reaction time, a throw let go a little early and judged
+// by eye, dodges that come late. Tuned so that the campaign's first levels stay easy for it.
+AutoplayBot::Skill AutoplayBot::Novice() {
+    Skill s;
+    s.name = "novice";
+    s.reactionDelay = 0.22f;
+    s.aimError = 14.0f * kPi / 180.0f;
+    s.reachError = 0.15f;
+    s.spinClearance = 0.7f;
+    s.spinWarning = 0.2f;
+    s.shortHorizon = 0.15f;
+    s.longHorizon = 0.45f;
+    s.varied = true;
+    return s;
+}
+
+AutoplayBot::Skill AutoplayBot::Random() {
+    Skill s;
+    s.name = "random";
+    s.varied = true;
+    return s;
+}
+
+AutoplayBot::Skill AutoplayBot::Forward() {
+    Skill s;
+    s.name = "forward";
+    s.holdForward = true;
+    return s;
+}
+
+std::optional<AutoplayBot::Skill> AutoplayBot::SkillNamed(const std::string& name) {
+    for (const Skill& s : {Expert(), Novice(), Random(), Forward()}) {
+        if (s.name == name)
+            return s;
+    }
+    return std::nullopt;
+}
+
+AutoplayBot::AutoplayBot(Skill s, uint64_t seed)
+    : skill(std::move(s)),
+      random(static_cast<uint32_t>(seed ^ (seed >> 32) ^ 0x5bd1e995u)),
+      varied(skill.varied),
+      state(seed) {}
+
+void AutoplayBot::DrawThrowErrors() {
+    aimSlack = 0.0f;
+    reachScale = 1.0f;
+    if (skill.aimError > 0.0f)
+        aimSlack = std::abs(std::normal_distribution<float>(0.0f, skill.aimError)(random));
+    if (skill.reachError > 0.0f)
+        reachScale = std::clamp(1.0f + std::normal_distribution<float>(0.0f, skill.reachError)(random), 0.6f, 1.5f);
+}
+
 bool AutoplayBot::NearestCoin(const glm::vec2& from, float reach, glm::vec2& at) {
     float best = reach;
     bool found = false;
@@ -170,10 +229,10 @@ glm::vec2 AutoplayBot::ChooseDirection(const glm::vec2& from, const glm::vec2& g
     for (int i = 0; i < kDirections; ++i) {
         const float a = 2.0f * kPi * (static_cast<float>(i) + fanTurn) / kDirections;
         const glm::vec2 dir(std::sin(a), std::cos(a));
-        const glm::vec2 nearStep = from + dir * moveSpeed * kShortHorizon;
-        const glm::vec2 farStep = from + dir * moveSpeed * kLongHorizon;
-        const float clearance = std::min(Clearance(from, nearStep, kShortHorizon),
-                                         0.5f * Clearance(from, farStep, kLongHorizon) + 0.5f * safeCap);
+        const glm::vec2 nearStep = from + dir * moveSpeed * skill.shortHorizon;
+        const glm::vec2 farStep = from + dir * moveSpeed * skill.longHorizon;
+        const float clearance = std::min(Clearance(from, nearStep, skill.shortHorizon),
+                                         0.5f * Clearance(from, farStep, skill.longHorizon) + 0.5f * safeCap);
         float score = std::min(clearance, safeCap) + goalScale * goalWeight * glm::dot(dir, goal);
         score -= ObstaclePenalty(nearStep) + 0.5f * ObstaclePenalty(farStep);
         if (score > bestScore) {
@@ -199,7 +258,29 @@ void AutoplayBot::Vary(double time) {
 }
 
 void AutoplayBot::Poll(Input& /*input*/, double time) {
+    const GameManager* session = GameManager::Instance.Get();
+    const bool playing = session && !session->IsGameFinished() && !session->changingScene;
+    if (skill.holdForward) {
+        axes = playing ? glm::vec2(0.0f, 1.0f) : glm::vec2(0.0f);
+        phase = playing ? Phase::Approach : Phase::Idle;
+        return;
+    }
     Vary(time);
+    // A slow player keeps doing what it decided until it looks again; the end of the play lets go
+    // at once.
+    if (playing && skill.reactionDelay > 0.0f && time < nextDecision)
+        return;
+    const Phase before = phase;
+    Decide();
+    if (phase == Phase::Throw && before != Phase::Throw)
+        ++throws;
+    if (skill.reactionDelay > 0.0f) {
+        const float jitter = std::uniform_real_distribution<float>(0.7f, 1.3f)(random);
+        nextDecision = time + skill.reactionDelay * jitter;
+    }
+}
+
+void AutoplayBot::Decide() {
     axes = glm::vec2(0.0f);
     phase = Phase::Idle;
     GameManager* session = GameManager::Instance.Get();
@@ -226,7 +307,7 @@ void AutoplayBot::Poll(Input& /*input*/, double time) {
     const glm::vec2 me = Ground(player->transform().Position());
     CollectShots();
     // A shot about to reach the player where it stands.
-    const bool shotIncoming = ShotClearance(me, me, kSpinWarning) < kShotSpinDistance - 0.45f;
+    const bool shotIncoming = ShotClearance(me, me, skill.spinWarning) < kShotSpinDistance - 0.45f;
     threats.clear();
     const Opponent* nearest = nullptr;
     float nearestDistance = std::numeric_limits<float>::max();
@@ -313,24 +394,28 @@ void AutoplayBot::Poll(Input& /*input*/, double time) {
 
     if (!saber->CanBeLaunched()) {
         // Caught: one step arms it again. Step the safe way.
+        wasReady = false;
         phase = Phase::Arm;
         axes = ChooseDirection(me, away, 5.0f, 0.5f);
         return;
     }
 
+    if (!wasReady)
+        DrawThrowErrors();
+    wasReady = true;
     // The thrown box is 6 units wide and flies 8 × (1 + 2r) units out; keep a margin on both.
-    const float reach = Lightsaber::kOutwardSpeed * (1.0f + 2.0f * saber->ChargeRatio()) + 1.0f;
+    const float reach = (Lightsaber::kOutwardSpeed * (1.0f + 2.0f * saber->ChargeRatio()) + 1.0f) * reachScale;
     const Transform* model = player->characterTransform.Get();
     glm::vec2 facing = Unit(Ground(model ? model->Forward() : player->transform().Forward()));
     const float cosine = targetDistance > 1e-3f ? glm::dot(facing, toTarget / targetDistance) : 1.0f;
     const float halfWidth = 2.2f;
     const float allowed = std::atan2(halfWidth, std::max(targetDistance, 1.0f));
-    const bool aligned = cosine >= std::cos(std::min(allowed, 0.6f));
+    const bool aligned = cosine >= std::cos(std::min(allowed, 0.6f) + aimSlack);
 
     // A shot about to arrive is met with a spin when the throw that follows goes the target's way, or
     // when it is too close to step aside from; otherwise the fan below steps out of its way.
-    const bool meetShot = shotIncoming && (cosine > 0.5f || ShotClearance(me, me, kSpinWarning * 0.5f) < 0.5f);
-    if (nearestClearance < kSpinClearance || meetShot || (aligned && targetDistance <= reach)) {
+    const bool meetShot = shotIncoming && (cosine > 0.5f || ShotClearance(me, me, skill.spinWarning * 0.5f) < 0.5f);
+    if (nearestClearance < skill.spinClearance || meetShot || (aligned && targetDistance <= reach)) {
         phase = Phase::Throw;  // let go: spin, then throw
         return;
     }

@@ -17,11 +17,26 @@
 // can be thrown (the spin's hit box sends a bullet back and sets a missile off); otherwise the fan
 // steps out of its way.
 //
-// Deterministic: it reads only the scene and never the wall clock, so a run with the same seed plays
-// (and records) the same inputs. A varied bot (`--autoplay random`) turns its fan of directions by a
-// fraction of a step and weighs its goal a little more or less, drawn afresh every kVaryEvery seconds
-// from its own generator seeded with the run's seed: each seed plays its own game, the same every time.
+// Skills (`--autoplay expert|novice|forward`):
+//   - expert: all of the above, deciding at every input step;
+//   - novice: a weaker player. Its reaction delay holds each decision for a while (0.22 s, varied by
+//     ±30 %) before it looks again; its aim error lets go of the joystick before the character
+//     faces the target (the allowed angle widened by |N(0, 14°)|, drawn per throw) and misjudges the
+//     reach (× 1 + N(0, 0.15)); it dodges late (a spin only within 0.7 units of an enemy, a shot
+//     noticed 0.2 s before it arrives, and half the expert's look-ahead for the safety of a move);
+//   - random: the expert, varied: it turns its fan of directions by a fraction of a step and weighs
+//     its goal a little more or less, drawn afresh every kVaryEvery seconds, so that each seed plays
+//     its own game (the novice is varied the same way);
+//   - forward: holds the joystick forward and nothing else: the check that a level cannot be won by
+//     running (`boomblade balance`).
+//
+// Deterministic: it reads only the scene, never the wall clock; the variation and the novice's errors
+// come from its own generators seeded by the run's seed, so a run with the same seed plays (and records) the same
+// inputs.
 #include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -37,16 +52,31 @@ class Opponent;
 
 class AutoplayBot final : public InputSource {
 public:
+    // How well the bot plays: the numbers of its player model.
+    struct Skill {
+        std::string name;
+        bool holdForward = false;
+        bool varied = false;  // the fan turned and the goal weighed anew every kVaryEvery seconds
+        float reactionDelay = 0.0f;  // seconds a decision is held (each varied by ±30 %)
+        float aimError = 0.0f;       // standard deviation of the extra let-go angle, radians
+        float reachError = 0.0f;     // standard deviation of the misjudged reach, as a share
+        float spinClearance = 1.6f;  // world units beyond an enemy's size under which it spins
+        float spinWarning = 0.35f;   // seconds before a shot arrives that it answers it
+        float shortHorizon = 0.3f;   // seconds ahead at which a move's safety is judged,
+        float longHorizon = 0.9f;    // near and far
+    };
+    static Skill Expert();
+    static Skill Novice();
+    static Skill Random();
+    static Skill Forward();
+    // The skill of that name ("expert", "novice", "random", "forward"), or nullopt.
+    static std::optional<Skill> SkillNamed(const std::string& name);
+
+    explicit AutoplayBot(Skill skill = Expert(), uint64_t seed = 1);
+
     // What the bot did in its last input step (for tests and traces).
     enum class Phase { Idle, Start, Arm, Approach, Throw, Kite, Collect, Finish };
 
-    // Seconds ahead at which a move's safety is judged (the shorter catches close calls, the longer
-    // keeps the player out of corners).
-    static constexpr float kShortHorizon = 0.3f;
-    static constexpr float kLongHorizon = 0.9f;
-    // Clearance (world units, beyond an enemy's own size) under which a nearby enemy is answered with
-    // a spin rather than a dodge.
-    static constexpr float kSpinClearance = 1.6f;
     // Margin kept from walls and blocks, world units.
     static constexpr float kObstacleMargin = 0.8f;
     // Half the width of a finish line, world units.
@@ -58,20 +88,19 @@ public:
     static constexpr float kCoinReach = 12.0f;
     static constexpr float kCoinClearance = 7.0f;
     static constexpr float kCoinBudget = 8.0f;
-    // A projectile that would pass this close (world units) within kSpinWarning seconds is met
-    // with a spin.
+    // A projectile that would pass this close (world units) within the skill's spinWarning seconds
+    // is met with a spin.
     static constexpr float kShotSpinDistance = 2.0f;
-    static constexpr float kSpinWarning = 0.35f;
 
     static constexpr double kVaryEvery = 0.4;
 
-    AutoplayBot() = default;
-    // A varied bot drawing from seed (see above).
-    explicit AutoplayBot(uint64_t seed) : varied(true), state(seed) {}
 
     void Poll(Input& input, double time) override;
     glm::vec2 Axes() const override { return axes; }
     Phase LastPhase() const { return phase; }
+    const Skill& GetSkill() const { return skill; }
+    // Throws let go of in the play so far.
+    int Throws() const { return throws; }
 
 private:
     struct Threat {
@@ -103,6 +132,17 @@ private:
 
     void Vary(double time);
 
+    void Decide();
+    // A fresh aim and reach error for the next throw (zero for the expert).
+    void DrawThrowErrors();
+
+    Skill skill;
+    std::mt19937 random;
+    double nextDecision = 0.0;
+    float aimSlack = 0.0f;
+    float reachScale = 1.0f;
+    bool wasReady = false;
+    int throws = 0;
     glm::vec2 axes{0.0f};
     Phase phase = Phase::Idle;
     bool varied = false;

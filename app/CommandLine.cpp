@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iterator>
 
+#include "app/AutoplayBot.h"
 #include "engine/prefs/PlayerPrefs.h"
 
 namespace {
@@ -92,7 +93,7 @@ uint64_t HeadlessOptions::FrameCount() const {
 
 const char* CommandLine::Usage() {
     return "usage: boomblade                          play in a window\n"
-           "       boomblade --autoplay [--data-dir DIR]   the built-in bot plays in a window\n"
+           "       boomblade --autoplay [SKILL] [--data-dir DIR]   the built-in bot plays in a window\n"
            "       boomblade [--profile FILE] ...      the window, profiled (one JSON line per frame)\n"
            "       boomblade validate [PATH...]       check content files (default: all of the content "
            "folder)\n"
@@ -107,8 +108,8 @@ const char* CommandLine::Usage() {
            "  --frames N | --seconds S how long to run; the quit step runs at the end\n"
            "  --dt SECONDS             fixed frame time (default 1/60)\n"
            "  --input FILE             input timeline\n"
-           "  --autoplay [random]      the built-in bot plays (not with --input or --replay); random: its\n"
-           "                           play varies with --seed\n"
+           "  --autoplay [SKILL]       the built-in bot plays: expert (default), novice, random (the expert,\n"
+           "                           its play varied with --seed) or forward (not with --input or --replay)\n"
            "  --record FILE | --replay FILE   record the inputs of a run; replay them\n"
            "  --trace FILE             JSON lines: events and watched objects\n"
            "  --watch NAME[,NAME...]   objects whose placement is traced every frame\n"
@@ -175,10 +176,9 @@ std::optional<Command> CommandLine::Parse(const std::vector<std::string>& args, 
             if (o.autoplay)
                 return fail("--autoplay is given twice");
             o.autoplay = true;
-            if (i + 1 < args.size() && args[i + 1] == "random") {
-                o.autoplayRandom = true;
-                ++i;
-            }
+            if (!ParseSkill(args, i, o.autoplaySkill, error))
+                return std::nullopt;
+            o.autoplayRandom = o.autoplaySkill == "random";
             continue;
         }
         static const char* const kWithValue[] = {"--data-dir", "--frames",     "--seconds", "--dt",
@@ -376,11 +376,25 @@ std::optional<Command> CommandLine::ParseLevelgen(const std::vector<std::string>
     return command;
 }
 
+bool CommandLine::ParseSkill(const std::vector<std::string>& args, size_t& i, std::string& skill,
+                             std::string& error) {
+    if (i + 1 >= args.size() || args[i + 1].starts_with("-"))
+        return true;
+    if (!AutoplayBot::SkillNamed(args[i + 1])) {
+        error = "--autoplay takes expert, novice, random or forward, not '" + args[i + 1] + "'";
+        return false;
+    }
+    skill = args[++i];
+    return true;
+}
+
 std::optional<Command> CommandLine::ParseWindow(const std::vector<std::string>& args, std::string& error) {
     Command command;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--autoplay" && !command.windowAutoplay) {
             command.windowAutoplay = true;
+            if (!ParseSkill(args, i, command.windowAutoplaySkill, error))
+                return std::nullopt;
         } else if (args[i] == "--data-dir" && command.windowDataDir.empty()) {
             if (i + 1 >= args.size() || args[i + 1].empty()) {
                 error = "--data-dir needs a value";

@@ -27,8 +27,9 @@ struct HeadlessOptions {
     double dt = 1.0 / 60.0;
     bool dtGiven = false;
     std::string inputFile;
-    bool autoplay = false;
-    bool autoplayRandom = false;  // --autoplay random: the bot varies its play with --seed  // --autoplay: the bot plays (app/AutoplayBot.h)
+    bool autoplay = false;  // --autoplay [expert|novice|random|forward]: the bot plays (app/AutoplayBot.h)
+    std::string autoplaySkill = "expert";
+    bool autoplayRandom = false;  // --autoplay random: the expert, its play varied with --seed
     std::string recordFile;
     std::string replayFile;
     std::string traceFile;
@@ -39,6 +40,8 @@ struct HeadlessOptions {
     bool seedGiven = false;
     std::string profileFile;  // --profile: one JSON line per frame (app/FrameProfileWriter.h)
     int stress = 0;           // --stress N: the crowd arena with N chasing enemies (0: the game as stored)
+    // Ends the run with the frame in which the play is won or lost (`boomblade balance`).
+    bool stopAtEnd = false;
 
     // The number of frames to run: --frames, or ceil(--seconds / dt).
     uint64_t FrameCount() const;
@@ -66,6 +69,7 @@ struct Command {
     // The window: `boomblade [--autoplay] [--data-dir DIR]`.
     bool windowAutoplay = false;
     std::string profileFile;  // --profile FILE: the window's frames, as headless ones
+    std::string windowAutoplaySkill = "expert";
     std::string windowDataDir;
 };
 
@@ -78,4 +82,7 @@ public:
 private:
     static std::optional<Command> ParseWindow(const std::vector<std::string>& args, std::string& error);
     static std::optional<Command> ParseLevelgen(const std::vector<std::string>& args, std::string& error);
+    // The skill word after --autoplay at args[i], if one is there (i moves past it); false with error
+    // set for an unknown one.
+    static bool ParseSkill(const std::vector<std::string>& args, size_t& i, std::string& skill, std::string& error);
 };

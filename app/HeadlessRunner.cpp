@@ -8,6 +8,7 @@
 
 #include "app/AutoplayBot.h"
 #include "app/FrameProfileWriter.h"
+#include "flow/GameManager.h"
 #include "app/GameAssembly.h"
 #include "app/GameScenes.h"
 #include "app/Registration.h"
@@ -190,7 +191,9 @@ private:
             input->AddSource(std::make_shared<ScriptedInput>(std::move(*timeline)));
         } else if (o.autoplay) {
             // Its inputs are recorded like a timeline's, so that a replay needs no bot.
-            input->AddSource(o.autoplayRandom ? std::make_shared<AutoplayBot>(o.seed) : std::make_shared<AutoplayBot>());
+            const std::string skill = o.autoplayRandom ? "random" : o.autoplaySkill;
+            bot = std::make_shared<AutoplayBot>(AutoplayBot::SkillNamed(skill).value_or(AutoplayBot::Expert()), o.seed);
+            input->AddSource(bot);
         }
         if (Recording()) {
             record.seed = o.seed;
@@ -270,8 +273,15 @@ private:
             if (writer && !o.watch.empty())
                 writer->WriteWatch(engine.ActiveScene(), o.watch);
             SaveScreenshots(frame);
+            if (o.stopAtEnd && PlayEnded())
+                break;
         }
         engine.renderingEnabled = false;
+    }
+
+    static bool PlayEnded() {
+        const GameManager* session = GameManager::Instance.Get();
+        return session && session->IsGameFinished();
     }
 
     bool ScreenshotAt(uint64_t frame) const {
@@ -299,6 +309,8 @@ private:
         summary.frames = framesRun;
         if (const RunSummary::Provider& provider = RunSummary::GetProvider())
             provider(engine, summary);
+        if (bot)
+            summary.throws = bot->Throws();
         engine.Quit();
 
         if (!profiler.Close())
@@ -349,6 +361,7 @@ private:
     std::unique_ptr<TraceLogSink> logSink;
     ReplayFile record;
     uint64_t framesRun = 0;
+    std::shared_ptr<AutoplayBot> bot;
     bool failed = false;
 };
 

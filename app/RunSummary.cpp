@@ -12,7 +12,7 @@ RunSummary::Provider& Slot() {
 std::string RunSummary::ToJson() const {
     nlohmann::ordered_json j = {{"frames", frames},   {"level", level}, {"result", result}, {"kills", kills},
                                 {"enemies", enemies}, {"coins", coins}, {"coinsWon", coinsWon},
-                                {"stars", stars},
+                                {"stars", stars},     {"throws", throws},
                                 {"stats", {{"shots", stats.shots}, {"reflected", stats.reflected},
                                            {"blasts", stats.blasts}}}};
     return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);

@@ -1,9 +1,10 @@
 #pragma once
 // The JSON summary a headless run prints as its last line on stdout:
-//   {"frames":600,"level":3,"result":"won","kills":21,"enemies":21,"coins":140,"coinsWon":14,"stars":3,
+//   {"frames":600,"level":3,"result":"won","kills":21,"enemies":21,"coins":140,"coinsWon":14,"stars":3,"throws":9,
 //    "stats":{"shots":4,"reflected":1,"blasts":2}}
 // coins is the coin total as stored at the end of the play, coinsWon the coins picked up in it; stats
-// counts the armed enemies' fight: projectiles they launched, bullets the saber sent back, missile blasts.
+// counts the armed enemies' fight: projectiles they launched, bullets the saber sent back, missile blasts;
+// throws the saber throws of an autoplayed run.
 // The game fills it through a provider set at start-up (app/Registration.cpp); without one the run
 // reports level 0, result "none" and zeros.
 #include <cstdint>
@@ -21,6 +22,7 @@ struct RunSummary {
     int coins = 0;
     int coinsWon = 0;
     int stars = 0;
+    int throws = 0;  // the bot's throws (autoplay only)
     struct Stats {
         int shots = 0;
         int reflected = 0;

@@ -42,7 +42,8 @@ int RunWindow(const WindowRunOptions& options) {
     }
     const GameSystems systems = AssembleGame(engine, std::move(assembly));
     if (options.autoplay)
-        systems.input.AddSource(std::make_shared<AutoplayBot>());
+        systems.input.AddSource(std::make_shared<AutoplayBot>(
+            AutoplayBot::SkillNamed(options.autoplaySkill).value_or(AutoplayBot::Expert())));
     WindowLoopOptions loop;
     loop.maxFrames = options.maxFrames;
     // F3 presses the game scene's frame-time switch (presentation/FrameTimeSetting.h).

@@ -19,6 +19,7 @@ struct WindowRunOptions {
     int maxFrames = 0;    // 0: until quit
     bool autoplay = false;  // the built-in bot plays (app/AutoplayBot.h) beside the joystick
     std::string profileFile;  // --profile: one JSON line per frame (app/FrameProfileWriter.h)
+    std::string autoplaySkill = "expert";
 };
 
 int RunWindow(const WindowRunOptions& options);

@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     }
     WindowRunOptions window;
     window.autoplay = command->windowAutoplay;
+    window.autoplaySkill = command->windowAutoplaySkill;
     window.dataDir = command->windowDataDir;
     window.profileFile = command->profileFile;
     return RunWindow(window);

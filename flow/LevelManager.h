@@ -1,5 +1,12 @@
 #pragma once
 // The level spawner of the game scene: places a copy of one level template per scene load.
+//
+// Numbered levels: stored level n places levels[n - 1] while n is within the campaign. Past it come
+// the endless levels: endlessBossLevels on every bossInterval-th number, endlessLevels otherwise, one
+// tier (one entry further down its list, the last kept for ever) every endlessTierLength levels, and
+// the generator of the placed copy seeded by the level number, so that a number always builds the
+// same level. Without endless templates the campaign wraps around (stored level count + 1 places the
+// first template again).
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -12,6 +19,21 @@ public:
     // The tutorial template (its root carries a TutorialLevel) and the numbered levels in play order.
     Ref<GameObject> tutoriaLevel;
     std::vector<Ref<GameObject>> levels;
+    // Generated levels after the campaign, easiest first.
+    std::vector<Ref<GameObject>> endlessLevels;
+    std::vector<Ref<GameObject>> endlessBossLevels;
+    int bossInterval = 6;
+    int endlessTierLength = 6;
+
+    // What numbered level `level` (0-based) places: the template, and the pass its generator is
+    // seeded for (0: the template's own seed).
+    struct Placement {
+        const GameObject* original = nullptr;
+        int seedPass = 0;
+    };
+    Placement PlacementFor(int level) const;
+    // Whether stored level n (1-based; 0 is the tutorial) is a boss level: its template says so.
+    bool IsBossLevel(int storedLevel) const;
 
     // Places numbered level `level` (0-based: stored level - 1), wrapping around the templates.
     void Init(int level);

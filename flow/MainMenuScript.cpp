@@ -6,6 +6,7 @@
 #include "engine/core/Fields.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Text.h"
+#include "flow/LevelManager.h"
 #include "gamecore/GameConstants.h"
 
 Ref<MainMenuScript> MainMenuScript::Instance;
@@ -21,6 +22,9 @@ void MainMenuScript::VisitFields(FieldVisitor& v) {
     v.Field("worldLevelTexts", worldLevelTexts);
     v.Field("worldLevelCircleAnimators", worldLevelCircleAnimators);
     v.Field("littleWorldLevelCircleAnimators", littleWorldLevelCircleAnimators);
+    v.Field("levelManager", levelManager);
+    v.Field("bossMarks", bossMarks);
+    v.Field("bossCaption", bossCaption);
 }
 
 void MainMenuScript::Awake() {
@@ -42,9 +46,10 @@ void MainMenuScript::PrepareLevelStructure() {
         levelText->text = "Level " + std::to_string(level);
     const int n = static_cast<int>(worldLevelTexts.size());
     // The three lists must be as long as each other; a shorter one just leaves its circles alone.
+    const int pos = n == 0 ? 0 : ((level - 1) % n + n) % n;
+    MarkBossLevels(level - pos);
     if (n == 0)
         return;
-    const int pos = ((level - 1) % n + n) % n;
     const auto at = [](auto& list, int k) {
         return k < static_cast<int>(list.size()) ? list[k].Get() : nullptr;
     };
@@ -61,6 +66,17 @@ void MainMenuScript::PrepareLevelStructure() {
             if (Animator* big = at(worldLevelCircleAnimators, k))
                 big->Play(AnimatorStates::kOngoing);
         }
+    }
+}
+
+void MainMenuScript::MarkBossLevels(int firstShown) {
+    const LevelManager* spawner = levelManager.Get();
+    const auto isBoss = [spawner](int stored) { return spawner && spawner->IsBossLevel(stored); };
+    if (bossCaption)
+        bossCaption->SetActive(isBoss(level));
+    for (size_t k = 0; k < bossMarks.size(); ++k) {
+        if (GameObject* mark = bossMarks[k].Get())
+            mark->SetActive(isBoss(firstShown + static_cast<int>(k)));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/Ref.h"
 
 class Animator;
+class LevelManager;
 class Text;
 
 class MainMenuScript final : public Component {
@@ -23,6 +24,11 @@ public:
     std::vector<Ref<Text>> worldLevelTexts;
     std::vector<Ref<Animator>> worldLevelCircleAnimators;
     std::vector<Ref<Animator>> littleWorldLevelCircleAnimators;
+    // Boss levels: a mark per circle (same order as the circles) and a caption beside the level
+    // caption, shown where the spawner's template of the level is a boss level. All optional.
+    Ref<LevelManager> levelManager;
+    std::vector<Ref<GameObject>> bossMarks;
+    Ref<GameObject> bossCaption;
     int level = 0;
     int coins = 0;
 
@@ -35,5 +41,6 @@ public:
 
 private:
     void PrepareLevelStructure();
+    void MarkBossLevels(int firstShown);
     Routine StartTextAnimation();
 };

@@ -691,7 +691,7 @@ DARK = [0.16, 0.13, 0.3, 0.85]
 GOLD = [1.0, 0.78, 0.25, 1]
 WHITE = [1, 1, 1, 1]
 DIM_STAR = [0.25, 0.22, 0.36, 1]
-TRACK = 5
+TRACK = 6  # one page of the level track per boss cycle (content/tools/campaign.py)
 
 
 # The camera looks down at 47 degrees (not steeper) so that the player stands low on the screen and the
@@ -941,11 +941,15 @@ if __name__ == "__main__":
         write(path, data)
     for path, data in dressing.dress(mc, slicing.add_props(mc, level_sections.files(mc))).items():
         write(path, data)
+    import campaign  # the campaign's order, its later levels and the endless levels
+    mc = sys.modules[__name__]
+    for path, data in campaign.files(mc).items():
+        write(path, data)
     # The throw's line, the loss marker, the camera's block fader, the settings and pause panels.
     import aim_line, block_fader, loss_marker, menus
-    mc = sys.modules[__name__]
     write("scenes/Game.scene.json", slicing.dress_scene(mc, shop.dress_scene(mc, menus.add_to(mc, block_fader.dress(
-        mc, loss_marker.dress(mc, aim_line.dress(mc, armed.extend_scene(presentation.dress_scene(mc, scene())))))))))
+        mc, loss_marker.dress(mc, aim_line.dress(mc, campaign.dress_scene(
+            mc, armed.extend_scene(presentation.dress_scene(mc, scene()))))))))))
     for path, data in shop.files(mc).items():
         write(path, data)
     for path, data in presentation.files(sys.modules[__name__]).items():
