@@ -270,10 +270,7 @@ void AutoplayBot::Poll(Input& /*input*/, double time) {
     // at once.
     if (playing && skill.reactionDelay > 0.0f && time < nextDecision)
         return;
-    const Phase before = phase;
     Decide();
-    if (phase == Phase::Throw && before != Phase::Throw)
-        ++throws;
     if (skill.reactionDelay > 0.0f) {
         const float jitter = std::uniform_real_distribution<float>(0.7f, 1.3f)(random);
         nextDecision = time + skill.reactionDelay * jitter;

@@ -99,8 +99,6 @@ public:
     glm::vec2 Axes() const override { return axes; }
     Phase LastPhase() const { return phase; }
     const Skill& GetSkill() const { return skill; }
-    // Throws let go of in the play so far.
-    int Throws() const { return throws; }
 
 private:
     struct Threat {
@@ -142,7 +140,6 @@ private:
     float aimSlack = 0.0f;
     float reachScale = 1.0f;
     bool wasReady = false;
-    int throws = 0;
     glm::vec2 axes{0.0f};
     Phase phase = Phase::Idle;
     bool varied = false;

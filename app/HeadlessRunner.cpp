@@ -309,8 +309,6 @@ private:
         summary.frames = framesRun;
         if (const RunSummary::Provider& provider = RunSummary::GetProvider())
             provider(engine, summary);
-        if (bot)
-            summary.throws = bot->Throws();
         engine.Quit();
 
         if (!profiler.Close())

@@ -16,6 +16,8 @@
 #include "gamecore/EventManager.h"
 #include "levelgen/LevelGenTypes.h"
 #include "pickups/PickupTypes.h"
+#include "player/Lightsaber.h"
+#include "player/Player.h"
 #include "player/PlayerTypes.h"
 #include "pools/PoolTypes.h"
 #include "presentation/PresentationTypes.h"
@@ -36,6 +38,8 @@ void SummariseSession(Engine&, RunSummary& s) {
     s.coins = session->coins;
     s.coinsWon = session->amountCoinsWonThisLevel;
     s.stars = won ? GameManager::StarsFor(session->amountEnemiesKilled, session->amountEnemies) : 0;
+    if (const Player* player = session->player.Get(); player && player->lightsaber)
+        s.throws = player->lightsaber->ThrowCount();
     if (const CombatStats* fight = CombatStats::Instance.Get())
         s.stats = {fight->shots, fight->reflected, fight->blasts};
 }

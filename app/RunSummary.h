@@ -4,7 +4,7 @@
 //    "stats":{"shots":4,"reflected":1,"blasts":2}}
 // coins is the coin total as stored at the end of the play, coinsWon the coins picked up in it; stats
 // counts the armed enemies' fight: projectiles they launched, bullets the saber sent back, missile blasts;
-// throws the saber throws of an autoplayed run.
+// throws the player's saber throws.
 // The game fills it through a provider set at start-up (app/Registration.cpp); without one the run
 // reports level 0, result "none" and zeros.
 #include <cstdint>
@@ -22,7 +22,7 @@ struct RunSummary {
     int coins = 0;
     int coinsWon = 0;
     int stars = 0;
-    int throws = 0;  // the bot's throws (autoplay only)
+    int throws = 0;  // saber throws
     struct Stats {
         int shots = 0;
         int reflected = 0;

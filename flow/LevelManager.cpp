@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "flow/FinishLine.h"
 #include "flow/Level.h"
 #include "flow/TutorialLevel.h"
 #include "levelgen/LevelGenerator.h"
@@ -62,12 +63,33 @@ void LevelManager::SpawnLevel(int level) {
         return;
     }
     // At the template's own position and orientation, with no parent.
-    GameObject& copy = Engine::Instance().Instantiate(*placement.original);
-    spawned = &copy;
+    for (int attempt = 0;; ++attempt) {
+        GameObject& copy = Engine::Instance().Instantiate(*placement.original);
+        spawned = &copy;
+        if (BuildsAFinish(copy, placement.seedPass + attempt * kRetryPassStride) || attempt + 1 >= kBuildAttempts)
+            return;
+        // A layout that grew into itself before it reached the finish cannot be won: this copy goes
+        // before it ever starts, and the next seed of the same number is built instead.
+        copy.SetActive(false);
+        Engine::Instance().Destroy(copy);
+    }
+}
+
+bool LevelManager::BuildsAFinish(GameObject& copy, int seedPass) {
+    auto* generator = copy.GetComponentInChildren<LevelGenerator::Scripts::LevelGenerator>();
+    if (!generator)
+        return true;
     // A level that builds itself takes a seed of its own per pass (per level number after the
-    // campaign), so that each level number has one layout, the same every time it is played.
-    if (auto* generator = copy.GetComponentInChildren<LevelGenerator::Scripts::LevelGenerator>())
-        generator->SeedForPass(placement.seedPass);
+    // campaign), so that each level number has one layout, the same every time it is played. It is
+    // built here rather than in its start step, so that the layout can be checked.
+    generator->SeedForPass(seedPass);
+    try {
+        generator->Build();
+    } catch (const std::exception& e) {
+        Log::Error("LevelGenerator on '" + copy.Name() + "': the level build stopped: " + e.what());
+        return true;
+    }
+    return copy.GetComponentInChildren<FinishLine>() != nullptr;
 }
 
 TutorialLevel* LevelManager::SpawnTutorialLevel() {

@@ -45,6 +45,12 @@ public:
     void VisitFields(FieldVisitor& v) override;
 
 private:
+    // A generated layout without a finish line is built again from another seed, at most this often.
+    static constexpr int kBuildAttempts = 8;
+    static constexpr int kRetryPassStride = 100003;
     void SpawnLevel(int level);
+    // Builds the layout of a copy that carries a generator, seeded for the pass; false when the
+    // layout has no finish line.
+    static bool BuildsAFinish(GameObject& copy, int seedPass);
     Ref<GameObject> spawned;
 };

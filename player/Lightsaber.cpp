@@ -179,6 +179,7 @@ void Lightsaber::SetAttackMode() {
 
 void Lightsaber::StartBoomerang(const glm::vec3& newDirection) {
     direction = newDirection;
+    ++throwCount;
     isCharging = false;
     isUncharging = true;
     canBeLaunched = false;

@@ -67,6 +67,7 @@ public:
     bool isCharging = false;
     bool isUncharging = false;
     bool canBeLaunched = false;
+    int throwCount = 0;
     float currentChargingTime = 0.0f;
     float maxChargingTime = 4.0f;
     float currentDuration = 0.0f;
@@ -94,6 +95,8 @@ public:
     // Throws along newDirection (expected horizontal and of unit length); disarms the saber.
     void StartBoomerang(const glm::vec3& newDirection);
     bool CanBeLaunched() const { return canBeLaunched; }
+    // Throws made with this saber so far (the headless run's summary reports them).
+    int ThrowCount() const { return throwCount; }
     // Arms the saber, unless it is flying.
     void SetLaunchable();
     void Pulse() override;

@@ -99,11 +99,12 @@ ARENAS = {
     3: [("ArenaHeavy", [(-3, 0, 2), (3, 0, 2)], [(0, 3, 1)], [(0, 6, 1)], False),
         ("ArenaSquad", [(-2, 0, 1), (2, 0, 1)], [(-4.5, 2, 1), (0, 3, 2), (4.5, 2, 1)], [], True)],
 }
-# The boss arenas of the generated boss levels, one per tier.
-BOSS_ARENAS = {
-    1: ("BossArena", [(0, 0, 3)], [(-4, 2, 1)], [], False),
-    2: ("BossArenaPosts", [(0, 0, 3), (-3, -1, 1), (3, -1, 1)], [], [(-5, 5, 1), (5, 5, 1)], False),
-    3: ("BossArenaTwin", [(-2.5, 0, 3), (2.5, 0, 2)], [(0, 3, 1)], [(-5, 6, 1), (5, 6, 1)], False),
+# The ends of the generated boss levels, one per tier: the boss guards the finish line, which shows
+# once every enemy of the level is dead.
+BOSS_FINISHES = {
+    1: ("BossFinish", [(0, 0, 3)], [(-4, 2, 1)], []),
+    2: ("BossFinishPosts", [(0, 0, 3), (-3, -1, 1), (3, -1, 1)], [], [(-5, 5, 1), (5, 5, 1)]),
+    3: ("BossFinishTwin", [(-2.5, 0, 3), (2.5, 0, 2)], [(0, 3, 1)], [(-5, 6, 1), (5, 6, 1)]),
 }
 
 
@@ -115,37 +116,44 @@ def _arena(mc, name, basics, gunners, rockets, timed, tags=("arena",)):
         group, ls.pillar(mc, "PillarA", -5.6, 5), ls.pillar(mc, "PillarB", 5.6, 5)])
 
 
+# The guarded finish of each tier: the guards in the first tile, the line in the second (as the base
+# kit's Finish), so that every level of a tier ends with a fight of that tier.
+FINISH_GUARDS = {2: ("FinishGuarded", [(-2.5, 0, 1), (2.5, 0, 1)], [(0, 3, 1)], []),
+                 3: ("FinishArmed", [(-2.5, 0, 1), (0, 1, 2), (2.5, 0, 1)], [(-4, 3, 1)], [(4, 4, 1)])}
+
+
+def _finish(mc, name, basics, gunners, rockets):
+    line = {"instance": "prefabs/FinishLine.prefab.json", "name": "FinishLine", "transform": {"position": [0, 0, 25]}}
+    guards = armed.squad(mc, name, "Guards", 10, basics=basics, gunners=gunners, rockets=rockets, zone=(14, 12),
+                         coins=2)
+    return ls.section(mc, name, ["finish"], [], [], length=2 * ls.TILE, extra=[guards, line])
+
+
 def _kit(tier, boss=False):
     """Section names for a generator of the given tier: the base kit, its arenas and the tiers below."""
-    names = ["Start", "Corridor", "TurnLeft", "TurnRight", "Junction", "Cross", "Room", "Finish"]
+    finish = FINISH_GUARDS[min(tier, 3)][0] if tier >= 2 else "Finish"
+    if boss:
+        finish = BOSS_FINISHES[min(tier, 3)][0]
+    names = ["Start", "Corridor", "TurnLeft", "TurnRight", "Junction", "Cross", "Room", finish]
     if tier <= 1:
         names += ["Arena", "ArenaLong", "ArenaTimed"]
     for t in range(1, tier + 1):
         if t >= tier - 1:
             names += [a[0] for a in ARENAS[min(t, 3)]]
-    if boss:
-        names.append(BOSS_ARENAS[min(tier, 3)][0])
     return list(dict.fromkeys(names))
 
 
-def _rules(boss):
-    rules = [dict(r) for r in ls.RULES]
-    if boss:
-        rules.append({"Tag": "boss", "MinAmount": 1, "MaxAmount": 1})
-    return rules
-
-
 # Generated levels of the campaign and of endless play: name, seed, MaxLevelSize, MaxAllowedOrder, tier, boss.
-GENERATED = [("Generated4", 4421, 12, 9, 1, False), ("Generated5", 5003, 13, 9, 2, False),
-             ("Generated6", 6151, 14, 10, 2, False), ("Generated7", 7229, 15, 10, 3, False)]
-ENDLESS = [("Endless%d" % t, 9001 + 7 * t, 12 + t, 10, t, False) for t in (1, 2, 3)]
-ENDLESS_BOSS = [("EndlessBoss%d" % t, 9901 + 7 * t, 12 + t, 10, t, True) for t in (1, 2, 3)]
+# The depth limit leaves room for the finish after the longest branch (as in level_sections.py).
+GENERATED = [("Generated4", 4421, 12, 14, 1, False), ("Generated5", 5003, 13, 15, 2, False),
+             ("Generated6", 6151, 14, 16, 2, False), ("Generated7", 7229, 15, 16, 3, False)]
+ENDLESS = [("Endless%d" % t, 9001 + 7 * t, 12 + t, 14 + t, t, False) for t in (1, 2, 3)]
+ENDLESS_BOSS = [("EndlessBoss%d" % t, 9901 + 7 * t, 13 + t, 15 + t, t, True) for t in (1, 2, 3)]
 
 
 def _generated(mc, name, seed, size, depth, tier, boss, caps):
     level = ls.generated_level(mc, name, seed, size, depth, _kit(tier, boss), caps)
     comps = level["root"]["components"]
-    comps[0]["SpecialRules"] = _rules(boss)
     comps[1]["isBossLevel"] = boss
     return level
 
@@ -155,8 +163,8 @@ def files(mc):
     for tier, arenas in ARENAS.items():
         for a in arenas:
             out["sections/%s.prefab.json" % a[0]] = _arena(mc, *a)
-    for tier, a in BOSS_ARENAS.items():
-        out["sections/%s.prefab.json" % a[0]] = _arena(mc, *a, tags=("arena", "boss"))
+    for entry in list(FINISH_GUARDS.values()) + list(BOSS_FINISHES.values()):
+        out["sections/%s.prefab.json" % entry[0]] = _finish(mc, *entry)
     caps = ["WallCap", "CrateCap"]
     for entry in GENERATED + ENDLESS + ENDLESS_BOSS:
         out["levels/%s.prefab.json" % entry[0]] = _generated(mc, *entry, caps)
@@ -197,7 +205,7 @@ def _mark_bosses(mc, objects):
     for k in range(mc.TRACK):
         circle = _find(objects, "%s/Circle%d" % (track, k))
         circle.setdefault("children", []).append(mc.obj("BossMark", [
-            mc.rt((0.5, 0), pivot=(0.5, 1), pos=(0, -6), size=(150, 44)),
+            mc.rt((0.5, 1), pivot=(0.5, 0), pos=(0, 8), size=(150, 44)),
             mc.text("BOSS", 34, RED)], active=False))
         marks.append(mc.ref("%s/Circle%d/BossMark" % (track, k)))
     upper = _find(objects, "Canvas/MainMenu/UpperBlock")

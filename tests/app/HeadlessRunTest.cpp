@@ -128,7 +128,7 @@ protected:
 TEST_F(HeadlessRunTest, RecordedRunReplaysToTheSameTraceByteForByte) {
     ASSERT_EQ(Run(Recording()), 0) << err.str();
     EXPECT_EQ(LastLine(),
-              R"({"frames":60,"level":0,"result":"none","kills":0,"enemies":0,"coins":0,"coinsWon":0,"stars":0,"stats":{"shots":0,"reflected":0,"blasts":0}})");
+              R"({"frames":60,"level":0,"result":"none","kills":0,"enemies":0,"coins":0,"coinsWon":0,"stars":0,"throws":0,"stats":{"shots":0,"reflected":0,"blasts":0}})");
     const std::string recorded = Read("recorded.jsonl");
     // The recording run wrote to the player's data; the replay must not.
     const std::string dataAfterRecording = Read("data/prefs.json");
@@ -136,7 +136,7 @@ TEST_F(HeadlessRunTest, RecordedRunReplaysToTheSameTraceByteForByte) {
 
     ASSERT_EQ(Run(Replaying()), 0) << err.str();
     EXPECT_EQ(LastLine(),
-              R"({"frames":60,"level":0,"result":"none","kills":0,"enemies":0,"coins":0,"coinsWon":0,"stars":0,"stats":{"shots":0,"reflected":0,"blasts":0}})");
+              R"({"frames":60,"level":0,"result":"none","kills":0,"enemies":0,"coins":0,"coinsWon":0,"stars":0,"throws":0,"stats":{"shots":0,"reflected":0,"blasts":0}})");
     const std::string replayed = Read("replayed.jsonl");
     EXPECT_EQ(recorded, replayed);
     EXPECT_EQ(Read("data/prefs.json"), dataAfterRecording);

@@ -12,6 +12,8 @@
 #include "engine/core/Core.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Text.h"
+#include "flow/Level.h"
+#include "flow/LevelManager.h"
 #include "flow/MainMenuScript.h"
 #include "tests/support/StateController.h"
 
@@ -80,7 +82,28 @@ protected:
             m->worldLevelCircleAnimators.emplace_back(MakeAnimator(s, "Circle" + std::to_string(k), circle));
             m->littleWorldLevelCircleAnimators.emplace_back(MakeAnimator(s, "Dot" + std::to_string(k), circle));
         }
+        // A spawner of 12 numbered levels whose 6th and 12th are boss levels, and endless templates.
+        auto* spawner = s.CreateObject("LevelManager").AddComponent<LevelManager>();
+        const auto level = [&s](const std::string& name, bool boss) {
+            GameObject& t = s.CreateObject(name);
+            t.SetActive(false);
+            t.AddComponent<Level>()->isBossLevel = boss;
+            return Ref<GameObject>(&t);
+        };
+        for (int n = 1; n <= 12; ++n)
+            spawner->levels.push_back(level("Level" + std::to_string(n), n % 6 == 0));
+        spawner->endlessLevels.push_back(level("Endless", false));
+        spawner->endlessBossLevels.push_back(level("EndlessBoss", true));
+        m->levelManager = spawner;
+        for (int k = 0; k < kTrack; ++k)
+            m->bossMarks.emplace_back(&s.CreateObject("Circle" + std::to_string(k) + "/BossMark"));
+        m->bossCaption = &s.CreateObject("BossCaption");
         holder.SetActive(true);
+    }
+    std::vector<bool> Marks() const {
+        std::vector<bool> out;
+        for (const Ref<GameObject>& g : menu->bossMarks) out.push_back(g->ActiveSelf());
+        return out;
     }
 
     void Frames(int n) {
@@ -131,6 +154,30 @@ TEST_F(MainMenuTest, TheTrackShowsTheCurrentLevelOnItsPageOfFiveCircles) {
         EXPECT_EQ(TrackTexts(), c.texts);
         EXPECT_EQ(States(menu->worldLevelCircleAnimators), c.big);
         EXPECT_EQ(States(menu->littleWorldLevelCircleAnimators), c.small);
+    }
+}
+
+// The boss levels among the shown numbers carry their mark, in the campaign and past it; the caption
+// shows for a boss level in play.
+TEST_F(MainMenuTest, TheTrackAndTheCaptionMarkBossLevels) {
+    struct Case {
+        int level;
+        std::vector<bool> marks;
+        bool caption;
+    };
+    const std::vector<Case> cases = {
+        {1, {false, false, false, false, false}, false},  // 1 to 5
+        {7, {true, false, false, false, false}, false},   // 6 to 10
+        {12, {false, true, false, false, false}, true},   // 11 to 15
+        {17, {false, false, true, false, false}, false},  // 16 to 20: 18 is endless, a boss number
+        {30, {false, false, false, false, true}, true},   // 26 to 30
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stored level " + std::to_string(c.level));
+        Load(c.level, 0);
+        Frames(1);
+        EXPECT_EQ(Marks(), c.marks);
+        EXPECT_EQ(menu->bossCaption->ActiveSelf(), c.caption);
     }
 }
 

@@ -173,7 +173,7 @@ TEST_F(AutoplayTest, RecordedAutoplayReplaysToTheSameTrace) {
 // missiles set off), which the summary's stats count.
 TEST_F(AutoplayTest, WinsTheLevelsWithArmedEnemies) {
     json total = {{"shots", 0}, {"reflected", 0}, {"blasts", 0}};
-    for (int stored = 8; stored <= 12; ++stored) {
+    for (const int stored : {5, 8, 9, 11, 12}) {
         SCOPED_TRACE("stored level " + std::to_string(stored));
         std::ofstream(dir / "data" / "prefs.json") << json{{"LevelTemporary", stored}}.dump() << "\n";
         const Run r = Headless(Autoplay(60.0));

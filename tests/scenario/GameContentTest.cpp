@@ -150,41 +150,56 @@ TEST_F(GameContentTest, ContinueAfterTheWinPlacesLevelTwo) {
     EXPECT_EQ(r.prefs.value("LevelTemporary", -1), 2);
 }
 
-// Every stored level places its template: the tutorial for 0, the numbered levels in order and
-// wrapping round; each counts the kills its enemies stand for, a boss level hides its finish line,
-// and nothing logs an error while the level starts.
+// Every stored level places its template: the tutorial for 0, the campaign's levels in order, then
+// the endless levels (a boss template on every sixth number, one tier further every six levels, the
+// last tier kept); each counts the kills its enemies stand for, a boss level hides its finish line,
+// and nothing logs an error while the level starts. Generated levels count what their seed builds
+// (0: any number but none).
 TEST_F(GameContentTest, StoredLevelsPlaceTheirTemplates) {
     struct Case {
         int stored;
+        const char* level;
         int enemies;
         bool finishLineShown;
     };
     const Case cases[] = {
-        {0, 10, true},   // tutorial: 1 + 1 + 1, then 1 + 1 + 5
-        {1, 7, true},    // Level1
-        {2, 17, true},   // Level2, with two gun enemies and a rocket enemy in its last group
-        {3, 30, true},   // Level3: a life-3 enemy alone stands for 21
-        {4, 23, false},  // Boss: 21 + 2, finish line hidden
-        {5, 6, true},    // Generated1, built from its seed
-        {6, 15, true},   // Generated2
-        {7, 10, true},   // Generated3
-        {8, 10, true},   // Level4: gun squads
-        {9, 15, true},   // Level5: rocket posts, one crowd led by a life-2 enemy
-        {10, 15, true},  // Level6: mixed groups, a life-2 gun enemy among them
-        {11, 13, true},  // Level7
-        {12, 30, false}, // Boss2: 21 + 2 rocket enemies + a life-2 gun enemy and two guards
-        {13, 7, true},   // wraps round to Level1
-        {17, 8, true},   // Generated1 again, with the seed of its second pass: another layout
+        {0, "Tutorial", 10, true},   // 1 + 1 + 1, then 1 + 1 + 5
+        {1, "Level1", 7, true},
+        {2, "Level2", 17, true},     // two gun enemies and a rocket enemy in its last group
+        {3, "Level3", 30, true},     // a life-3 enemy alone stands for 21
+        {4, "Generated1", 0, true},  // built from its seed
+        {5, "Level4", 10, true},     // gun squads
+        {6, "Boss", 23, false},      // 21 + 2, finish line hidden
+        {11, "Level7", 13, true},
+        {12, "Boss2", 30, false},    // 21 + 2 rocket enemies + a life-2 gun enemy and two guards
+        {13, "Level8", 14, true},
+        {18, "Boss3", 36, false},
+        {23, "Generated7", 0, true},
+        {24, "Boss4", 37, false},
+        {25, "Endless1", 0, true},   // past the campaign: generated, seeded by the level number
+        {30, "EndlessBoss1", 0, false},
+        {31, "Endless2", 0, true},
+        {36, "EndlessBoss2", 0, false},
+        {43, "Endless3", 0, true},
+        {125, "Endless3", 0, true},  // the hardest tier stays
+        {126, "EndlessBoss3", 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("stored level " + std::to_string(c.stored));
         StoreProgress(c.stored, 0);
-        const PlayResult r = Play(0.2, "", {}, {"FinishLine"});
+        const std::string clone = std::string(c.level) + "(Clone)";
+        const PlayResult r = Play(0.2, "", {}, {"FinishLine", clone});
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(r.summary.value("level", -1), c.stored);
-        EXPECT_EQ(r.summary.value("enemies", -1), c.enemies);
+        if (c.enemies > 0)
+            EXPECT_EQ(r.summary.value("enemies", -1), c.enemies);
+        else
+            EXPECT_GT(r.summary.value("enemies", -1), 0);
         for (const json& l : r.Lines("log"))
             EXPECT_NE(l.value("level", ""), "error") << l.dump();
+        const auto placed = r.Lines("watch", clone);
+        ASSERT_FALSE(placed.empty());
+        EXPECT_TRUE(placed.back().value("found", true)) << clone << " was not placed";
         const auto watched = r.Lines("watch", "FinishLine");
         ASSERT_FALSE(watched.empty());
         EXPECT_EQ(watched.back().value("active", !c.finishLineShown), c.finishLineShown);

@@ -18,6 +18,7 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Core.h"
 #include "flow/FinishLine.h"
+#include "flow/LevelManager.h"
 #include "gamecore/EventManager.h"
 #include "levelgen/LevelGenerator.h"
 
@@ -30,6 +31,8 @@ using scenario::SourceDir;
 
 const char* const kGenerated[] = {"levels/Generated1.prefab.json", "levels/Generated2.prefab.json",
                                   "levels/Generated3.prefab.json"};
+// Level numbers past the campaign: the first of each endless template, and a late one.
+const int kEndless[] = {25, 30, 31, 36, 43, 48, 97};
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -38,15 +41,15 @@ std::string ReadFile(const fs::path& path) {
     return s.str();
 }
 
-// The game scene's level list, as content paths in play order.
-std::vector<std::string> LevelList() {
+// A list of the game scene's level spawner ("levels", "endlessLevels", ...), as content paths in order.
+std::vector<std::string> LevelList(const char* field = "levels") {
     const json scene = json::parse(ReadFile(SourceDir() / "content" / "scenes" / "Game.scene.json"));
     for (const json& object : scene["objects"]) {
         for (const json& c : object.value("components", json::array())) {
             if (c.value("type", "") != "LevelManager")
                 continue;
             std::vector<std::string> out;
-            for (const json& l : c["levels"]) out.push_back(l["template"]);
+            for (const json& l : c.value(field, json::array())) out.push_back(l["template"]);
             return out;
         }
     }
@@ -59,36 +62,36 @@ protected:
     const fs::path& dir = folder.path;
 };
 
-// Each generated level, and the first of them on its second pass through the list: all enemies
+// Each generated level of the campaign and the first level of every endless template: all enemies
 // killed, the finish line crossed, and no error logged on the way (a stopped build would log one).
 TEST_F(GeneratedLevelTest, TheBotWinsTheGeneratedLevels) {
     const std::vector<std::string> list = LevelList();
-    for (int pass = 0; pass < 2; ++pass) {
-        for (const char* path : kGenerated) {
-            if (pass > 0 && path != kGenerated[0])
-                continue;
-            const auto at = std::find(list.begin(), list.end(), path);
-            ASSERT_NE(at, list.end()) << path << " is not in the game's level list";
-            const int stored = pass * static_cast<int>(list.size()) + static_cast<int>(at - list.begin()) + 1;
-            SCOPED_TRACE("stored level " + std::to_string(stored));
-            std::ofstream(dir / "data" / "prefs.json") << json{{"LevelTemporary", stored}}.dump() << "\n";
-            HeadlessOptions o;
-            o.frames = 150 * 60;
-            o.dataDir = (dir / "data").string();
-            o.autoplay = true;
-            o.traceFile = (dir / "trace.jsonl").string();
-            const scenario::HeadlessResult r = scenario::RunHeadless(o);
-            ASSERT_EQ(r.code, 0) << r.err;
-            EXPECT_EQ(r.summary.value("result", ""), "won") << r.summary.dump();
-            EXPECT_GT(r.summary.value("enemies", 0), 0) << r.summary.dump();
-            EXPECT_EQ(r.summary.value("kills", -1), r.summary.value("enemies", -2)) << r.summary.dump();
-            std::ifstream trace(o.traceFile);
-            std::string line;
-            while (std::getline(trace, line)) {
-                const json l = json::parse(line);
-                if (l.value("event", "") == "log") {
-                    EXPECT_NE(l.value("level", ""), "error") << l.dump();
-                }
+    std::vector<int> stored(std::begin(kEndless), std::end(kEndless));
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].find("Generated") != std::string::npos)
+            stored.push_back(static_cast<int>(i) + 1);
+    }
+    ASSERT_GE(stored.size(), std::size(kEndless) + 3) << "the campaign has generated levels";
+    for (const int level : stored) {
+        SCOPED_TRACE("stored level " + std::to_string(level));
+        std::ofstream(dir / "data" / "prefs.json") << json{{"LevelTemporary", level}}.dump() << "\n";
+        HeadlessOptions o;
+        o.frames = 150 * 60;
+        o.stopAtEnd = true;
+        o.dataDir = (dir / "data").string();
+        o.autoplay = true;
+        o.traceFile = (dir / "trace.jsonl").string();
+        const scenario::HeadlessResult r = scenario::RunHeadless(o);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.summary.value("result", ""), "won") << r.summary.dump();
+        EXPECT_GT(r.summary.value("enemies", 0), 0) << r.summary.dump();
+        EXPECT_EQ(r.summary.value("kills", -1), r.summary.value("enemies", -2)) << r.summary.dump();
+        std::ifstream trace(o.traceFile);
+        std::string line;
+        while (std::getline(trace, line)) {
+            const json l = json::parse(line);
+            if (l.value("event", "") == "log") {
+                EXPECT_NE(l.value("level", ""), "error") << l.dump();
             }
         }
     }
@@ -124,6 +127,50 @@ TEST_F(GeneratedLevelTest, EveryPassBuildsACompleteLevel) {
             layouts.insert(layout);
         }
         EXPECT_GT(layouts.size(), kPasses * 3 / 4) << "the passes should not repeat one layout";
+    }
+}
+
+// Every level number of the campaign and of the first hundred endless levels, placed by a spawner with
+// the game scene's lists: the copy in play holds exactly one finish line and enemy groups. (A seed
+// whose layout grows into itself before the finish is built again from another seed.)
+TEST_F(GeneratedLevelTest, EveryLevelNumberPlacesACompleteLevel) {
+    RegisterAllTypes();
+    ContentLibrary library(SourceDir() / "content");
+    const auto load = [&](const char* field) {
+        std::vector<Ref<GameObject>> out;
+        for (const std::string& path : LevelList(field)) {
+            std::vector<ContentError> errors;
+            const GameObject* original = library.LoadTemplate(path, errors);
+            EXPECT_NE(original, nullptr) << path << ": " << (errors.empty() ? "" : errors[0].ToString());
+            out.emplace_back(const_cast<GameObject*>(original));
+        }
+        return out;
+    };
+    const std::vector<Ref<GameObject>> campaign = load("levels"), endless = load("endlessLevels"),
+                                       bosses = load("endlessBossLevels");
+    ASSERT_GE(campaign.size(), 24u);
+    ASSERT_FALSE(endless.empty());
+    ASSERT_FALSE(bosses.empty());
+    for (int stored = 1; stored <= static_cast<int>(campaign.size()) + 100; ++stored) {
+        SCOPED_TRACE("stored level " + std::to_string(stored));
+        Engine engine;
+        Scene& scene = engine.CreateEmptyScene();
+        scene.CreateObject("Bus").AddComponent<EventManager>();
+        auto& spawner = *scene.CreateObject("LevelManager").AddComponent<LevelManager>();
+        spawner.levels = campaign;
+        spawner.endlessLevels = endless;
+        spawner.endlessBossLevels = bosses;
+        spawner.Init(stored - 1);
+        GameObject* level = spawner.SpawnedLevel();
+        ASSERT_NE(level, nullptr);
+        ASSERT_TRUE(level->ActiveSelf());
+        std::vector<FinishLine*> lines;
+        std::vector<EnemyGroup*> groups;
+        level->GetComponentsInChildren(lines);
+        level->GetComponentsInChildren(groups);
+        EXPECT_EQ(lines.size(), 1u);
+        EXPECT_FALSE(groups.empty());
+        EXPECT_EQ(spawner.IsBossLevel(stored), stored % 6 == 0);
     }
 }
 
