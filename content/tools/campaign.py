@@ -146,7 +146,7 @@ def _kit(tier, boss=False):
 # Generated levels of the campaign and of endless play: name, seed, MaxLevelSize, MaxAllowedOrder, tier, boss.
 # The depth limit leaves room for the finish after the longest branch (as in level_sections.py).
 GENERATED = [("Generated4", 4421, 12, 14, 1, False), ("Generated5", 5003, 13, 15, 2, False),
-             ("Generated6", 6151, 14, 16, 2, False), ("Generated7", 7229, 15, 16, 3, False)]
+             ("Generated6", 6151, 14, 16, 2, False), ("Generated7", 7411, 15, 16, 3, False)]
 ENDLESS = [("Endless%d" % t, 9001 + 7 * t, 12 + t, 14 + t, t, False) for t in (1, 2, 3)]
 ENDLESS_BOSS = [("EndlessBoss%d" % t, 9901 + 7 * t, 13 + t, 15 + t, t, True) for t in (1, 2, 3)]
 

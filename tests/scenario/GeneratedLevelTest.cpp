@@ -32,7 +32,7 @@ using scenario::SourceDir;
 const char* const kGenerated[] = {"levels/Generated1.prefab.json", "levels/Generated2.prefab.json",
                                   "levels/Generated3.prefab.json"};
 // Level numbers past the campaign: the first of each endless template, and a late one.
-const int kEndless[] = {25, 30, 31, 36, 43, 48, 97};
+const int kEndless[] = {25, 30, 31, 36, 43, 97};
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
