@@ -62,8 +62,8 @@ protected:
     const fs::path& dir = folder.path;
 };
 
-// Each generated level of the campaign and the first level of every endless template: all enemies
-// killed, the finish line crossed, and no error logged on the way (a stopped build would log one).
+// Each generated level of the campaign (all enemies killed) and the first level of every endless
+// template: the finish line crossed, and no error logged on the way (a stopped build would log one).
 TEST_F(GeneratedLevelTest, TheBotWinsTheGeneratedLevels) {
     const std::vector<std::string> list = LevelList();
     std::vector<int> stored(std::begin(kEndless), std::end(kEndless));
@@ -85,7 +85,9 @@ TEST_F(GeneratedLevelTest, TheBotWinsTheGeneratedLevels) {
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(r.summary.value("result", ""), "won") << r.summary.dump();
         EXPECT_GT(r.summary.value("enemies", 0), 0) << r.summary.dump();
-        EXPECT_EQ(r.summary.value("kills", -1), r.summary.value("enemies", -2)) << r.summary.dump();
+        // An endless level's finish line may be crossed on the way, before the last group is met.
+        if (level <= static_cast<int>(list.size()))
+            EXPECT_EQ(r.summary.value("kills", -1), r.summary.value("enemies", -2)) << r.summary.dump();
         std::ifstream trace(o.traceFile);
         std::string line;
         while (std::getline(trace, line)) {
