@@ -191,10 +191,11 @@ TEST_F(GameContentTest, StoredLevelsPlaceTheirTemplates) {
         const PlayResult r = Play(0.2, "", {}, {"FinishLine", clone});
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(r.summary.value("level", -1), c.stored);
-        if (c.enemies > 0)
+        if (c.enemies > 0) {
             EXPECT_EQ(r.summary.value("enemies", -1), c.enemies);
-        else
+        } else {
             EXPECT_GT(r.summary.value("enemies", -1), 0);
+        }
         for (const json& l : r.Lines("log"))
             EXPECT_NE(l.value("level", ""), "error") << l.dump();
         const auto placed = r.Lines("watch", clone);

@@ -86,8 +86,9 @@ TEST_F(GeneratedLevelTest, TheBotWinsTheGeneratedLevels) {
         EXPECT_EQ(r.summary.value("result", ""), "won") << r.summary.dump();
         EXPECT_GT(r.summary.value("enemies", 0), 0) << r.summary.dump();
         // An endless level's finish line may be crossed on the way, before the last group is met.
-        if (level <= static_cast<int>(list.size()))
+        if (level <= static_cast<int>(list.size())) {
             EXPECT_EQ(r.summary.value("kills", -1), r.summary.value("enemies", -2)) << r.summary.dump();
+        }
         std::ifstream trace(o.traceFile);
         std::string line;
         while (std::getline(trace, line)) {
