@@ -9,3 +9,7 @@ void TraceAudio::PlayEffect(std::string_view effect) {
 void TraceAudio::PlayMusic(std::string_view loop) {
     Trace::Event("sound", {{"music", loop}});
 }
+
+void TraceAudio::ReleaseEffect(std::string_view effect) {
+    Trace::Event("sound", {{"stop", effect}});
+}

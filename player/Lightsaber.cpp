@@ -61,6 +61,7 @@ void Lightsaber::Awake() {
 }
 
 void Lightsaber::OnDestroy() {
+    Audio::Release(Sounds::kSaberCharge);  // a scene left mid-charge must not hum on in the next
     if (EventManager* bus = listenedBus.Get()) {
         bus->RemoveListener(EventManager::EventDelegate<GameStartedEvent>(this, &Lightsaber::OnGameStarting));
         bus->RemoveListener(EventManager::EventDelegate<GameFinishedEvent>(this, &Lightsaber::OnGameEnding));
@@ -83,6 +84,7 @@ void Lightsaber::Update() {
                 currentChargingTime = maxChargingTime;
                 isCharging = false;
                 StopChargingParticles();
+                Audio::Release(Sounds::kSaberCharge);
                 Audio::Play(Sounds::kFullCharge);
             }
             const float r = ChargeRatio();
@@ -153,7 +155,7 @@ void Lightsaber::Update() {
             Audio::Play(Sounds::kCatch);
             if (canBeUsed) {
                 PlayChargingParticles();
-                Audio::Play(Sounds::kSaberCharge);
+                Audio::Hold(Sounds::kSaberCharge);
             }
         }
     }
@@ -189,6 +191,7 @@ void Lightsaber::StartBoomerang(const glm::vec3& newDirection) {
     SetHitBoxSize(colliderThrownSize);
     isGoingForward = true;
     StopChargingParticles();
+    Audio::Release(Sounds::kSaberCharge);
     Audio::Play(Sounds::kThrow);
 }
 
@@ -203,6 +206,7 @@ void Lightsaber::Pulse() {
 }
 
 void Lightsaber::Close() {
+    Audio::Release(Sounds::kSaberCharge);
     StartRoutine(CloseSaber());
 }
 
@@ -247,11 +251,12 @@ Routine Lightsaber::CloseSaber() {
 void Lightsaber::OnGameStarting(const GameStartedEvent& /*e*/) {
     isCharging = true;
     PlayChargingParticles();
-    Audio::Play(Sounds::kSaberCharge);
+    Audio::Hold(Sounds::kSaberCharge);  // the hum goes on while the charge grows
 }
 
 void Lightsaber::OnGameEnding(const GameFinishedEvent& e) {
     canBeUsed = false;
+    Audio::Release(Sounds::kSaberCharge);
     if (Transform* circle = rangeCircleTransform.Get())
         circle->gameObject().SetActive(false);
     StopChargingParticles();

@@ -44,9 +44,11 @@ class Voice:
         self.rng = random.Random(seed)
 
     def tone(self, start, length, f0, f1=None, shape="sine", gain=1.0, attack=0.005, decay=None,
-             vibrato=0.0):
+             vibrato=0.0, loop=False):
         """A pitched part from f0 to f1 Hz (exponential glide). decay: seconds to fall to 1/e
-        (None: held, released over the last 20%)."""
+        (None: held, released over the last 20%). loop: no envelope at all, for a sound played
+        over and over (give it a whole number of cycles, and of 6 Hz vibrato cycles, so the seam
+        does not click)."""
         f1 = f0 if f1 is None else f1
         n0, n = int(start * self.rate), int(length * self.rate)
         phase = 0.0
@@ -66,7 +68,7 @@ class Voice:
                 s = 4 * abs(p - 0.5) - 1
             env = min(1.0, t / attack) if attack > 0 else 1.0
             env *= math.exp(-t / decay) if decay else min(1.0, (1 - u) / 0.2)
-            self.buf[n0 + i] += gain * s * env
+            self.buf[n0 + i] += gain * s * (1.0 if loop else env)
 
     def noise(self, start, length, gain=1.0, attack=0.002, decay=None, smooth0=0.0, smooth1=None):
         """Noise through a one-pole low-pass whose smoothing glides from smooth0 to smooth1
@@ -100,9 +102,9 @@ def effects():
     v.tone(0, 0.4, 110, 440, "saw", 0.5, attack=0.02)
     v.tone(0, 0.4, 220, 880, "sine", 0.6, attack=0.02)
     e["SaberOpen"] = v
-    v = Voice(0.7)  # charging: a hum that climbs
-    v.tone(0, 0.7, 98, 196, "saw", 0.35, attack=0.05, vibrato=0.02)
-    v.tone(0, 0.7, 196, 392, "sine", 0.6, attack=0.05, vibrato=0.02)
+    v = Voice(0.5)  # charging: a steady hum, looped by the game while the charge grows
+    v.tone(0, 0.5, 98, shape="saw", gain=0.35, vibrato=0.02, loop=True)    # 49 cycles
+    v.tone(0, 0.5, 196, shape="sine", gain=0.6, vibrato=0.02, loop=True)   # 98 cycles
     e["SaberCharge"] = v
     v = Voice(0.6)  # full charge: a bright bell
     v.tone(0, 0.6, note("E6"), shape="sine", gain=1.0, decay=0.18)

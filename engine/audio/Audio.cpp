@@ -17,6 +17,16 @@ void Audio::Music(std::string_view loop) {
         a->PlayMusic(loop);
 }
 
+void Audio::Hold(std::string_view effect) {
+    if (Audio* a = Get())
+        a->HoldEffect(effect);
+}
+
+void Audio::Release(std::string_view effect) {
+    if (Audio* a = Get())
+        a->ReleaseEffect(effect);
+}
+
 void Audio::AddOutput(std::shared_ptr<AudioOutput> output) {
     if (!sentMusic.empty())
         output->PlayMusic(sentMusic);
@@ -28,6 +38,31 @@ void Audio::PlayEffect(std::string_view effect) {
         return;
     for (const auto& o : outputs)
         o->PlayEffect(effect);
+}
+
+// Holding the effect already held keeps it going (no second start).
+void Audio::HoldEffect(std::string_view effect) {
+    if (!effectsOn || held == effect)
+        return;
+    if (!held.empty())
+        ReleaseEffect(held);
+    held = effect;
+    for (const auto& o : outputs)
+        o->HoldEffect(held);
+}
+
+void Audio::ReleaseEffect(std::string_view effect) {
+    if (held.empty() || held != effect)
+        return;
+    for (const auto& o : outputs)
+        o->ReleaseEffect(held);
+    held.clear();
+}
+
+void Audio::SetEffectsOn(bool on) {
+    if (!on && !held.empty())
+        ReleaseEffect(held);
+    effectsOn = on;
 }
 
 void Audio::PlayMusic(std::string_view loop) {

@@ -2,7 +2,9 @@
 // Sound effects and music. The game calls Audio::Play("Catch") at a feedback moment and
 // Audio::Music("PlayMusic") when the mood changes; every output attached to the current engine's
 // Audio gets the call while effects (or music) are switched on. Switching music off stops the loop;
-// switching it on again resumes the loop last asked for. With no Audio system, nothing happens.
+// switching it on again resumes the loop last asked for. Audio::Hold("SaberCharge") loops an effect
+// until Audio::Release (one held effect at a time; switching effects off releases it). With no Audio
+// system, nothing happens.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,12 +18,17 @@ public:
     static Audio* Get();
     static void Play(std::string_view effect);
     static void Music(std::string_view loop);
+    static void Hold(std::string_view effect);
+    static void Release(std::string_view effect);
 
     void AddOutput(std::shared_ptr<AudioOutput> output);
     void PlayEffect(std::string_view effect);
     void PlayMusic(std::string_view loop);
+    void HoldEffect(std::string_view effect);
+    void ReleaseEffect(std::string_view effect);
+    const std::string& HeldEffect() const { return held; }
 
-    void SetEffectsOn(bool on) { effectsOn = on; }
+    void SetEffectsOn(bool on);
     void SetMusicOn(bool on);
     bool EffectsOn() const { return effectsOn; }
     bool MusicOn() const { return musicOn; }
@@ -35,4 +42,5 @@ private:
     bool musicOn = true;
     std::string currentMusic;  // asked for, even while music is off
     std::string sentMusic;     // what the outputs are playing
+    std::string held;          // the looping effect, "" when none (short names: no heap)
 };

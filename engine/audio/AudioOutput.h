@@ -9,6 +9,11 @@ class AudioOutput {
 public:
     virtual ~AudioOutput() = default;
     virtual void PlayEffect(std::string_view effect) = 0;
+    // Starts an effect that loops until ReleaseEffect (one at a time: a new hold replaces the old).
+    // An output that cannot loop plays it once.
+    virtual void HoldEffect(std::string_view effect) { PlayEffect(effect); }
+    // Stops the held effect if it is this one.
+    virtual void ReleaseEffect(std::string_view /*effect*/) {}
     // Starts a music loop in place of the one playing; "" stops the music.
     virtual void PlayMusic(std::string_view loop) = 0;
 };
@@ -18,6 +23,10 @@ class RecordingAudio final : public AudioOutput {
 public:
     void PlayEffect(std::string_view effect) override { effects.emplace_back(effect); }
     void PlayMusic(std::string_view loop) override { music.emplace_back(loop); }
+    void HoldEffect(std::string_view effect) override { held.emplace_back(effect); }
+    void ReleaseEffect(std::string_view effect) override { released.emplace_back(effect); }
     std::vector<std::string> effects;
     std::vector<std::string> music;
+    std::vector<std::string> held;
+    std::vector<std::string> released;
 };

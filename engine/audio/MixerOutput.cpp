@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr int kBufferFrames = 1024;  // about 23 ms: short enough for a hit to land with its picture
+constexpr int kHeldChannel = 0;      // reserved: Mix_PlayChannel(-1, …) never takes it
+constexpr int kReleaseFadeMs = 60;   // a loop cut mid-wave clicks; a short fade does not
 
 std::vector<fs::path> WavFiles(const fs::path& dir) {
     std::vector<fs::path> files;
@@ -40,6 +42,14 @@ struct MixerOutput::Impl {
     };
     std::vector<Clip> clips;
     std::vector<Loop> loops;
+    std::string held;
+
+    Mix_Chunk* Find(std::string_view name) const {
+        for (const auto& c : clips)
+            if (c.name == name)
+                return c.chunk;
+        return nullptr;
+    }
 };
 
 std::shared_ptr<MixerOutput> MixerOutput::Open(const fs::path& soundsDir, std::string& error) {
@@ -53,6 +63,7 @@ std::shared_ptr<MixerOutput> MixerOutput::Open(const fs::path& soundsDir, std::s
         return nullptr;
     }
     Mix_AllocateChannels(Mixdown::kVoices);
+    Mix_ReserveChannels(1);
     Mix_VolumeMusic(static_cast<int>(Mixdown::kMusicGain * MIX_MAX_VOLUME));
     auto impl = std::make_unique<Impl>();
     for (const fs::path& file : WavFiles(soundsDir)) {
@@ -84,15 +95,35 @@ MixerOutput::~MixerOutput() {
 }
 
 void MixerOutput::PlayEffect(std::string_view effect) {
-    for (const auto& c : impl->clips) {
-        if (c.name != effect)
-            continue;
-        if (Mix_PlayChannel(-1, c.chunk, 0) < 0)
-            return;  // every voice busy: this one is dropped rather than mixed over the others
-        const float gain = Mixdown::EffectGain(Mix_Playing(-1));
-        Mix_Volume(-1, static_cast<int>(gain * MIX_MAX_VOLUME));
+    Mix_Chunk* chunk = impl->Find(effect);
+    if (!chunk || Mix_PlayChannel(-1, chunk, 0) < 0)
+        return;  // unknown, or every voice busy: dropped rather than mixed over the others
+    const float gain = Mixdown::EffectGain(Mix_Playing(-1));
+    Mix_Volume(-1, static_cast<int>(gain * MIX_MAX_VOLUME));
+}
+
+void MixerOutput::HoldEffect(std::string_view effect) {
+    Mix_Chunk* chunk = impl->Find(effect);
+    if (!chunk)
         return;
-    }
+    Mix_HaltChannel(kHeldChannel);
+    if (Mix_PlayChannel(kHeldChannel, chunk, -1) < 0)
+        return;
+    impl->held = effect;
+    const float gain = Mixdown::EffectGain(Mix_Playing(-1));
+    Mix_Volume(-1, static_cast<int>(gain * MIX_MAX_VOLUME));
+}
+
+void MixerOutput::ReleaseEffect(std::string_view effect) {
+    if (impl->held.empty() || impl->held != effect)
+        return;
+    Mix_FadeOutChannel(kHeldChannel, kReleaseFadeMs);
+    impl->held.clear();
+}
+
+const std::string& MixerOutput::HeldEffect() const {
+    static const std::string kNone;
+    return Mix_Playing(kHeldChannel) ? impl->held : kNone;
 }
 
 void MixerOutput::PlayMusic(std::string_view loop) {

@@ -1,7 +1,8 @@
 #pragma once
 // The audio device, through SDL_mixer: effects from <sounds>/*.wav, music loops from
 // <sounds>/music/*.wav, all loaded when the device opens so that playing allocates nothing.
-// Effects share Mixdown::kVoices channels at Mixdown::EffectGain of the number sounding.
+// Effects share Mixdown::kVoices channels at Mixdown::EffectGain of the number sounding; the first
+// channel is kept for the held (looping) effect, so one-shots never cut it off.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,6 +19,10 @@ public:
 
     void PlayEffect(std::string_view effect) override;
     void PlayMusic(std::string_view loop) override;
+    void HoldEffect(std::string_view effect) override;
+    void ReleaseEffect(std::string_view effect) override;
+    // The effect looping on the held channel, "" when none is (or it has stopped).
+    const std::string& HeldEffect() const;
 
     int EffectCount() const;
     int LoopCount() const;

@@ -19,6 +19,7 @@ struct Heard {
     json summary;
     std::map<std::string, int> effects;  // effect -> times played
     std::vector<std::string> music;      // loops in the order started ("" stops)
+    std::vector<std::string> order;      // effects and stops ("stop:" + name) in the order heard
     int Count(const std::string& effect) const {
         const auto it = effects.find(effect);
         return it == effects.end() ? 0 : it->second;
@@ -41,15 +42,18 @@ protected:
             o.inputFile = (dir / "input.json").string();
         }
         const scenario::HeadlessResult run = scenario::RunHeadless(o);
-        Heard h{run.code, run.err, run.summary, {}, {}};
+        Heard h{run.code, run.err, run.summary, {}, {}, {}};
         std::ifstream trace(o.traceFile);
         for (std::string line; std::getline(trace, line);) {
             const json l = json::parse(line);
             if (l.value("event", "") != "sound")
                 continue;
-            if (l.contains("effect"))
+            if (l.contains("effect")) {
                 ++h.effects[l.value("effect", "")];
-            else
+                h.order.push_back(l.value("effect", ""));
+            } else if (l.contains("stop")) {
+                h.order.push_back("stop:" + l.value("stop", ""));
+            } else
                 h.music.push_back(l.value("music", "?"));
         }
         return h;
@@ -81,6 +85,23 @@ TEST_F(SoundTest, AWonLevelSoundsEveryMomentAsOftenAsItHappens) {
     EXPECT_EQ(h.Count("Loss"), 0);
     EXPECT_EQ(h.Count("Spin"), h.Count("Throw"));
     EXPECT_EQ(h.music, (std::vector<std::string>{"MenuMusic", "PlayMusic", "MenuMusic"}));
+
+    // The charge hum loops from each start of a charge until the throw, the full charge or the end:
+    // started and stopped in turn, never over a throw, and silent once the play is over (it stops
+    // when the end of play reaches the saber over the bus, a frame after the fanfare starts).
+    bool humming = false;
+    for (const std::string& sound : h.order) {
+        if (sound == "SaberCharge") {
+            EXPECT_FALSE(humming) << "a second start of the hum without a stop";
+            humming = true;
+        } else if (sound == "stop:SaberCharge") {
+            EXPECT_TRUE(humming) << "a stop with no hum";
+            humming = false;
+        } else if (sound == "Throw" || sound == "FullCharge") {
+            EXPECT_FALSE(humming) << sound << " with the hum still going";
+        }
+    }
+    EXPECT_FALSE(humming);
 }
 
 // The moments a bot's win does not reach, each from a play of its own.

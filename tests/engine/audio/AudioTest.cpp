@@ -81,6 +81,29 @@ TEST_F(AudioTest, MusicOffStopsTheLoopAndOnResumesTheOneLastAskedFor) {
     EXPECT_EQ(late->music, (std::vector<std::string>{"MenuMusic"}));
 }
 
+// One held effect at a time, each started once: holding it again goes on, a new one takes its
+// place, a release of another name or with nothing held does nothing, and switching effects off
+// stops it.
+TEST_F(AudioTest, AHeldEffectStartsOnceAndStopsOnReleaseOrWhenEffectsGoOff) {
+    Audio::Release("SaberCharge");  // nothing held
+    Audio::Hold("SaberCharge");
+    Audio::Hold("SaberCharge");
+    Audio::Release("Spin");
+    EXPECT_EQ(audio->HeldEffect(), "SaberCharge");
+    Audio::Release("SaberCharge");
+    Audio::Release("SaberCharge");
+    EXPECT_EQ(audio->HeldEffect(), "");
+    Audio::Hold("SaberCharge");
+    Audio::Hold("Spin");  // replaces it
+    audio->SetEffectsOn(false);
+    Audio::Hold("SaberCharge");  // off: not started
+    audio->SetEffectsOn(true);
+    EXPECT_EQ(heard->held, (std::vector<std::string>{"SaberCharge", "SaberCharge", "Spin"}));
+    EXPECT_EQ(heard->released, (std::vector<std::string>{"SaberCharge", "SaberCharge", "Spin"}));
+    EXPECT_EQ(audio->HeldEffect(), "");
+    EXPECT_TRUE(heard->effects.empty()) << "a hold is not a one-shot";
+}
+
 TEST(AudioWithoutSystemTest, PlayingWithNoAudioSystemDoesNothing) {
     Engine engine;
     Audio::Play("Catch");
@@ -125,4 +148,16 @@ TEST(MixerOutputTest, OnADeviceEveryContentSoundLoadsAndManyEffectsPlayAtOnce) {
         device->PlayEffect(i % 2 ? "CoinTick" : "MissileBlast");
     device->PlayEffect("NoSuchSound");
     device->PlayMusic("");
+
+    // The held channel is kept for the loop: a crowd of one-shots leaves it sounding.
+    device->HoldEffect("SaberCharge");
+    for (int i = 0; i < 3 * Mixdown::kVoices; ++i)
+        device->PlayEffect("CoinTick");
+    EXPECT_EQ(device->HeldEffect(), "SaberCharge");
+    device->ReleaseEffect("Spin");
+    EXPECT_EQ(device->HeldEffect(), "SaberCharge") << "another name leaves it";
+    device->ReleaseEffect("SaberCharge");
+    EXPECT_EQ(device->HeldEffect(), "");
+    device->HoldEffect("NoSuchSound");
+    EXPECT_EQ(device->HeldEffect(), "");
 }
