@@ -1,5 +1,6 @@
 #include "flow/PauseMenu.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
@@ -85,6 +86,8 @@ void PauseMenu::StopTime() {
     timeStopped = true;
     scaleBefore = engine->GetTime().timeScale;
     engine->GetTime().timeScale = 0.0f;
+    if (Audio* audio = engine->GetSystem<Audio>())
+        audio->PauseHeld(true);  // the charge hum waits with the charge
 }
 
 void PauseMenu::RestartTime() {
@@ -93,6 +96,8 @@ void PauseMenu::RestartTime() {
         return;
     timeStopped = false;
     engine->GetTime().timeScale = scaleBefore;
+    if (Audio* audio = engine->GetSystem<Audio>())
+        audio->PauseHeld(false);
 }
 
 void PauseMenu::Pause() {

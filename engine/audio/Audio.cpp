@@ -59,6 +59,13 @@ void Audio::ReleaseEffect(std::string_view effect) {
     held.clear();
 }
 
+void Audio::PauseHeld(bool paused) {
+    if (held.empty())
+        return;
+    for (const auto& o : outputs)
+        o->PauseHeld(paused);
+}
+
 void Audio::SetEffectsOn(bool on) {
     if (!on && !held.empty())
         ReleaseEffect(held);

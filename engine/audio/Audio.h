@@ -27,6 +27,8 @@ public:
     void HoldEffect(std::string_view effect);
     void ReleaseEffect(std::string_view effect);
     const std::string& HeldEffect() const { return held; }
+    // The pause: the held effect waits, silent, and goes on from where it was on resume.
+    void PauseHeld(bool paused);
 
     void SetEffectsOn(bool on);
     void SetMusicOn(bool on);

@@ -14,6 +14,8 @@ public:
     virtual void HoldEffect(std::string_view effect) { PlayEffect(effect); }
     // Stops the held effect if it is this one.
     virtual void ReleaseEffect(std::string_view /*effect*/) {}
+    // Holds the held effect still (the game is paused) or lets it go on.
+    virtual void PauseHeld(bool /*paused*/) {}
     // Starts a music loop in place of the one playing; "" stops the music.
     virtual void PlayMusic(std::string_view loop) = 0;
 };
@@ -25,8 +27,10 @@ public:
     void PlayMusic(std::string_view loop) override { music.emplace_back(loop); }
     void HoldEffect(std::string_view effect) override { held.emplace_back(effect); }
     void ReleaseEffect(std::string_view effect) override { released.emplace_back(effect); }
+    void PauseHeld(bool paused) override { heldPauses.push_back(paused); }
     std::vector<std::string> effects;
     std::vector<std::string> music;
     std::vector<std::string> held;
     std::vector<std::string> released;
+    std::vector<bool> heldPauses;
 };

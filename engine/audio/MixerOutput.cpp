@@ -107,6 +107,7 @@ void MixerOutput::HoldEffect(std::string_view effect) {
     if (!chunk)
         return;
     Mix_HaltChannel(kHeldChannel);
+    Mix_Resume(kHeldChannel);
     if (Mix_PlayChannel(kHeldChannel, chunk, -1) < 0)
         return;
     impl->held = effect;
@@ -117,13 +118,25 @@ void MixerOutput::HoldEffect(std::string_view effect) {
 void MixerOutput::ReleaseEffect(std::string_view effect) {
     if (impl->held.empty() || impl->held != effect)
         return;
-    Mix_FadeOutChannel(kHeldChannel, kReleaseFadeMs);
+    if (Mix_Paused(kHeldChannel))
+        Mix_HaltChannel(kHeldChannel);  // a paused channel never fades: it would wait for ever
+    else
+        Mix_FadeOutChannel(kHeldChannel, kReleaseFadeMs);
     impl->held.clear();
+}
+
+void MixerOutput::PauseHeld(bool paused) {
+    if (impl->held.empty())
+        return;
+    if (paused)
+        Mix_Pause(kHeldChannel);
+    else
+        Mix_Resume(kHeldChannel);
 }
 
 const std::string& MixerOutput::HeldEffect() const {
     static const std::string kNone;
-    return Mix_Playing(kHeldChannel) ? impl->held : kNone;
+    return Mix_Playing(kHeldChannel) && !Mix_Paused(kHeldChannel) ? impl->held : kNone;
 }
 
 void MixerOutput::PlayMusic(std::string_view loop) {

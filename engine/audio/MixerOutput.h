@@ -21,7 +21,8 @@ public:
     void PlayMusic(std::string_view loop) override;
     void HoldEffect(std::string_view effect) override;
     void ReleaseEffect(std::string_view effect) override;
-    // The effect looping on the held channel, "" when none is (or it has stopped).
+    void PauseHeld(bool paused) override;
+    // The effect sounding on the held channel, "" when none is (stopped, or paused).
     const std::string& HeldEffect() const;
 
     int EffectCount() const;

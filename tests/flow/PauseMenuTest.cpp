@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
 #include "engine/ui/FloatingJoystick.h"
@@ -34,6 +35,7 @@ protected:
     void SetUp() override {
         RegisterFlowTypes();
         engine.AddSystem(std::make_unique<Input>());
+        engine.AddSystem(std::make_unique<Audio>()).AddOutput(heard);
         engine.AddSystem(std::make_unique<UiSystem>()).AddJoystick(joystick);
         engine.AddSceneToBuild(0, "Game", [this](Scene& s) {
             bus = s.CreateObject("Bus").AddComponent<EventManager>();
@@ -71,6 +73,7 @@ protected:
     static constexpr float kFrame = 1.0f / 60.0f;
     Engine engine;
     std::shared_ptr<FloatingJoystick> joystick = std::make_shared<FloatingJoystick>();
+    std::shared_ptr<RecordingAudio> heard = std::make_shared<RecordingAudio>();
     EventManager* bus = nullptr;
     GameSettings* settings = nullptr;
     PauseMenu* menu = nullptr;
@@ -157,4 +160,20 @@ TEST_F(PauseMenuTest, BackClosesAMenuOverlayInsteadOfAskingToQuitAndTheStickWait
     overlay->Show();
     engine.LoadSceneImmediately(0);
     EXPECT_EQ(MenuOverlay::Open(), nullptr);
+}
+
+// The charge hum waits through a pause (and the quit question) and goes on after it; with nothing
+// held a pause asks nothing of the sound.
+TEST_F(PauseMenuTest, TheHeldHumWaitsThroughAPause) {
+    Deliver(std::make_shared<GameStartedEvent>(nullptr));
+    menu->Pause();
+    menu->Resume();
+    EXPECT_TRUE(heard->heldPauses.empty());
+    Audio::Hold("SaberCharge");
+    menu->Pause();
+    menu->Resume();
+    menu->AskToQuit();
+    menu->StayInGame();
+    EXPECT_EQ(heard->heldPauses, (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(heard->held, (std::vector<std::string>{"SaberCharge"})) << "not started again";
 }

@@ -156,8 +156,19 @@ TEST(MixerOutputTest, OnADeviceEveryContentSoundLoadsAndManyEffectsPlayAtOnce) {
     EXPECT_EQ(device->HeldEffect(), "SaberCharge");
     device->ReleaseEffect("Spin");
     EXPECT_EQ(device->HeldEffect(), "SaberCharge") << "another name leaves it";
+    device->PauseHeld(true);
+    EXPECT_EQ(device->HeldEffect(), "") << "paused: silent";
+    device->PauseHeld(false);
+    EXPECT_EQ(device->HeldEffect(), "SaberCharge");
     device->ReleaseEffect("SaberCharge");
     EXPECT_EQ(device->HeldEffect(), "");
+    // Released while paused (a retry from the pause panel), then held again: it sounds.
+    device->HoldEffect("SaberCharge");
+    device->PauseHeld(true);
+    device->ReleaseEffect("SaberCharge");
+    device->HoldEffect("SaberCharge");
+    EXPECT_EQ(device->HeldEffect(), "SaberCharge");
+    device->ReleaseEffect("SaberCharge");
     device->HoldEffect("NoSuchSound");
     EXPECT_EQ(device->HeldEffect(), "");
 }
