@@ -2,20 +2,13 @@
 // run: draw calls, drawn mesh renderers, colliders in the physics world and the frame time (game
 // scene, 540 × 960 offscreen, Mesa llvmpipe, nobody touching the joystick).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <iostream>
 #include <vector>
 
-#include "app/GameAssembly.h"
-#include "app/GameScenes.h"
 #include "app/Registration.h"
-#include "engine/content/ContentLibrary.h"
-#include "engine/core/Core.h"
+#include "bench/GameSceneBench.h"
 #include "engine/physics/Collider.h"
-#include "engine/prefs/PlayerPrefs.h"
-#include "engine/render/RenderSystem.h"
 #include "levelgen/MeshMerger.h"
 
 namespace {
@@ -55,9 +48,7 @@ int CollidersInWorld(Engine& engine) {
 // range(0): the stored level (1: Level1, 8: Level4, 12: Boss2, 5: Generated1); range(1): 1 merged.
 void BM_LevelDrawn(benchmark::State& state) {
     RegisterAllTypes();
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const auto dataDir =
-        std::filesystem::temp_directory_path() / ("boomblade-dress-bench-" + std::to_string(::getpid()));
+    const auto dataDir = GameSceneBench::DataDir("dressing");
     std::filesystem::remove_all(dataDir);
     ContentLibrary library(GameScenes::DefaultContentRoot());
     SwitchMergers(library, state.range(1) != 0);
@@ -65,26 +56,18 @@ void BM_LevelDrawn(benchmark::State& state) {
         Engine engine;
         AssemblyOptions assembly;
         assembly.dataDir = dataDir.string();
-        std::string error;
-        assembly.renderer = RenderSystem::Create(RenderOptions{}, error);
-        if (!assembly.renderer) {
-            state.SkipWithError(("no offscreen renderer: " + error).c_str());
+        if (!(assembly.renderer = GameSceneBench::OffscreenRenderer(state)))
             return;
-        }
-        const GameSystems systems = AssembleGame(engine, std::move(assembly));
-        systems.prefs.Set("LevelTemporary", static_cast<int>(state.range(0)));
-        if (!GameScenes::Add(engine, library, "", std::cerr)) {
-            state.SkipWithError("the game content does not load");
+        RenderSystem* renderer = nullptr;
+        if (!GameSceneBench::Load(state, engine, library, std::move(assembly), static_cast<int>(state.range(0)), &renderer))
             return;
-        }
-        engine.LoadSceneImmediately(0);
         for (int i = 0; i < 60; ++i)
             engine.Tick(1.0f / 60.0f);
         for (auto _ : state) {
             engine.Tick(1.0f / 60.0f);
-            systems.renderer->WaitForGpu();
+            renderer->WaitForGpu();
         }
-        const RenderStats s = systems.renderer->Stats();
+        const RenderStats s = renderer->Stats();
         state.counters["drawCalls"] = s.drawCalls;
         state.counters["meshInstances"] = s.meshInstances;
         state.counters["colliders"] = CollidersInWorld(engine);
