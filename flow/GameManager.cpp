@@ -221,7 +221,9 @@ void GameManager::AddAmountEnemies(int numberEnemies) {
 }
 
 void GameManager::KillEnemy() {
-    if (changingScene)
+    // After a loss the saber still in flight may fell enemies: the play is over, they do not count
+    // (else the level reads "cleared" and opens its finish line behind the loss panel).
+    if (changingScene || gameFinished)
         return;
     ++amountEnemiesKilled;
     if (levelSlider)

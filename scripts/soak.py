@@ -81,6 +81,9 @@ def main():
     broken = [r for r in results if r["breaks"]]
     for r in broken[:20]:
         print("seed %d: %s" % (r["seed"], "; ".join(r["breaks"])))
+    suspicious = [r["seed"] for r in results if r.get("lostAllKilled")]
+    if suspicious:
+        print("lost with every enemy dead, seeds:", " ".join(map(str, suspicious[:20])))
     figures = {
         "runs": len(results),
         "won": sum(r["result"] == "won" for r in results),
