@@ -52,13 +52,13 @@ AutoplayBot::Skill AutoplayBot::Expert() {
 AutoplayBot::Skill AutoplayBot::Novice() {
     Skill s;
     s.name = "novice";
-    s.reactionDelay = 0.22f;
-    s.aimError = 14.0f * kPi / 180.0f;
-    s.reachError = 0.15f;
-    s.spinClearance = 0.7f;
-    s.spinWarning = 0.2f;
-    s.shortHorizon = 0.15f;
-    s.longHorizon = 0.45f;
+    s.reactionDelay = 0.35f;
+    s.aimError = 20.0f * kPi / 180.0f;
+    s.reachError = 0.25f;
+    s.spinClearance = 0.3f;
+    s.spinWarning = 0.12f;
+    s.shortHorizon = 0.12f;
+    s.longHorizon = 0.35f;
     s.varied = true;
     return s;
 }

@@ -19,11 +19,12 @@
 //
 // Skills (`--autoplay expert|novice|forward`):
 //   - expert: all of the above, deciding at every input step;
-//   - novice: a weaker player. Its reaction delay holds each decision for a while (0.22 s, varied by
+//   - novice: a weaker player. Its reaction delay holds each decision for a while (0.35 s, varied by
 //     ±30 %) before it looks again; its aim error lets go of the joystick before the character
-//     faces the target (the allowed angle widened by |N(0, 14°)|, drawn per throw) and misjudges the
-//     reach (× 1 + N(0, 0.15)); it dodges late (a spin only within 0.7 units of an enemy, a shot
-//     noticed 0.2 s before it arrives, and half the expert's look-ahead for the safety of a move);
+//     faces the target (the allowed angle widened by |N(0, 20°)|, drawn per throw) and misjudges the
+//     reach (× 1 + N(0, 0.25)); it dodges late (a spin only within 0.3 units of an enemy, a shot
+//     noticed 0.12 s before it arrives, and 0.12 s / 0.35 s of look-ahead for the safety of a move
+//     where the expert takes 0.3 s / 0.9 s);
 //   - random: the expert, varied: it turns its fan of directions by a fraction of a step and weighs
 //     its goal a little more or less, drawn afresh every kVaryEvery seconds, so that each seed plays
 //     its own game (the novice is varied the same way);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BalanceTool.h"
 #include "app/CommandLine.h"
 #include "app/GameScenes.h"
 #include "app/HeadlessRunner.h"
@@ -18,6 +19,8 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "balance")
+        return BalanceTool::Main(args, GameScenes::DefaultContentRoot(), std::cout, std::cerr);
     std::string error;
     const std::optional<Command> command = CommandLine::Parse(args, error);
     if (!command) {

@@ -78,7 +78,8 @@ def _levels(mc):
           instant=True, delay=2.0, coins=4),
         S(mc, "Level13", "Line", 46, basics=[(-2.5, 0, 2), (2.5, 0, 2)], gunners=[(-4, 3, 1), (0, 3, 2), (4, 3, 1)],
           timed=True, delay=14.0, coins=5),
-    ], [B("BlockA", -4.5, 33, 2, 2, 1.2, "block_yellow"), B("BlockB", 4.5, 35, 2, 2, 1.2, "block_pink")])
+    ], [B("BlockA", -4.5, 33, 2, 2, 1.2, "block_yellow"), B("BlockB", 4.5, 35, 2, 2, 1.2, "block_pink"),
+        B("BlockC", 0, 30, 3, 2, 1.2, "block_teal")])
     # 24, the last boss: two big enemies with rocket posts behind them and gunners at their sides.
     out["Boss4"] = L("Boss4", 64, [
         S(mc, "Boss4", "Guards", 14, basics=[(-3, 0, 2), (3, 0, 1)], gunners=[(-4, 3, 1), (4, 3, 1)], zone=(14, 10)),

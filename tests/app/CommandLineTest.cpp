@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/BalanceTool.h"
 #include "app/CommandLine.h"
 
 namespace {
@@ -207,5 +208,36 @@ TEST(CommandLineTest, UnknownOptionsAndBadValuesAreRefusedWithTheReason) {
         EXPECT_FALSE(Parse(c.args, error)) << c.expected;
         EXPECT_NE(error.find(c.expected), std::string::npos)
             << "expected '" << c.expected << "', got '" << error << "'";
+    }
+}
+
+// `boomblade balance`: its options with their values, and a clear error for each kind of bad one.
+TEST(BalanceCommandTest, OptionsAreReadAndBadOnesNamed) {
+    std::string error;
+    const auto o = BalanceTool::Parse({"balance", "--levels", "3-12", "--seeds", "4", "--csv", "t.csv", "--png",
+                                       "c.png", "--jobs", "2"},
+                                      error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->firstLevel, 3);
+    EXPECT_EQ(o->lastLevel, 12);
+    EXPECT_EQ(o->seeds, 4);
+    EXPECT_EQ(o->jobs, 2);
+    EXPECT_EQ(o->csvFile, "t.csv");
+    EXPECT_EQ(o->pngFile, "c.png");
+    const auto one = BalanceTool::Parse({"balance", "--levels", "7"}, error);
+    ASSERT_TRUE(one) << error;
+    EXPECT_EQ(one->firstLevel, 7);
+    EXPECT_EQ(one->lastLevel, 7);
+    const std::pair<std::vector<std::string>, std::string> bad[] = {
+        {{"balance", "--levels", "9-3"}, "--levels expects A-B"},
+        {{"balance", "--levels", "0-3"}, "--levels expects A-B"},
+        {{"balance", "--levels", "a-b"}, "--levels expects A-B"},
+        {{"balance", "--seeds", "0"}, "--seeds expects"},
+        {{"balance", "--seeds"}, "--seeds needs a value"},
+        {{"balance", "--fast", "1"}, "unknown option '--fast'"},
+    };
+    for (const auto& [args, message] : bad) {
+        EXPECT_FALSE(BalanceTool::Parse(args, error)) << args[1];
+        EXPECT_NE(error.find(message), std::string::npos) << error;
     }
 }

@@ -1,0 +1,47 @@
+// The campaign's balance guard, on the game's own content: a few levels through the bot's skills, a
+// few seeds each. A level that the expert can no longer win, or that a play holding the joystick
+// forward wins, fails here before the full `boomblade balance` table is made again.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "ScenarioRun.h"
+
+using nlohmann::json;
+
+namespace {
+
+class BalanceTest : public ::testing::Test {
+protected:
+    json Play(int level, const std::string& skill, uint64_t seed) {
+        std::ofstream(folder.path / "data" / "prefs.json") << json{{"LevelTemporary", level}}.dump() << "\n";
+        HeadlessOptions o;
+        o.dataDir = (folder.path / "data").string();
+        o.seconds = 150.0;
+        o.autoplay = true;
+        o.autoplaySkill = skill;
+        o.autoplayRandom = skill == "random";
+        o.seed = seed;
+        o.stopAtEnd = true;
+        const scenario::HeadlessResult r = scenario::RunHeadless(o);
+        EXPECT_EQ(r.code, 0) << r.err;
+        return r.summary;
+    }
+    scenario::RunFolder folder{"boom-balance"};
+};
+
+// A hand-made level, a generated one and a boss level of each block of six, and an endless one.
+TEST_F(BalanceTest, TheExpertWinsAndRunningForwardLoses) {
+    for (const int level : {4, 6, 11, 14, 18, 22, 24, 26}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        for (const uint64_t seed : {1u, 2u}) {
+            const json expert = Play(level, "random", seed);
+            EXPECT_EQ(expert.value("result", ""), "won") << "seed " << seed << ": " << expert.dump();
+        }
+        const json forward = Play(level, "forward", 1);
+        EXPECT_NE(forward.value("result", ""), "won") << forward.dump();
+    }
+}
+
+}  // namespace
