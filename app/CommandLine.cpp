@@ -100,6 +100,8 @@ const char* CommandLine::Usage() {
            "       boomblade schema [FILE]            write the JSON Schema of content files (default: stdout)\n"
            "       boomblade --headless [options]     run without a window\n"
            "       boomblade --version                the version and the commit it was built from\n"
+           "       boomblade balance [--levels A-B] [--seeds N] [--csv FILE] [--png FILE] [--jobs N]\n"
+           "                                          the levels through the bot's skills (docs/balance.md)\n"
            "       boomblade levelgen [TEMPLATE] --seed N [--json FILE] [--png FILE] [--max-size N]\n"
            "                 [--max-order K] [--placement indexed|quadratic]\n"
            "                                          build a generated level headless and show its layout\n"
