@@ -241,3 +241,20 @@ TEST(BalanceCommandTest, OptionsAreReadAndBadOnesNamed) {
         EXPECT_NE(error.find(message), std::string::npos) << error;
     }
 }
+
+// The bot's skill is the word after --autoplay, for the headless run and the window; without one it
+// is the expert, and an unknown one is named.
+TEST(CommandLineTest, TheBotsSkillFollowsAutoplay) {
+    std::string error;
+    const auto novice = CommandLine::Parse({"--headless", "--autoplay", "novice", "--seconds", "1"}, error);
+    ASSERT_TRUE(novice) << error;
+    EXPECT_EQ(novice->headless.autoplaySkill, "novice");
+    const auto plain = CommandLine::Parse({"--headless", "--autoplay", "--seconds", "1"}, error);
+    ASSERT_TRUE(plain) << error;
+    EXPECT_EQ(plain->headless.autoplaySkill, "expert");
+    const auto window = CommandLine::Parse({"--autoplay", "forward", "--data-dir", "d"}, error);
+    ASSERT_TRUE(window) << error;
+    EXPECT_EQ(window->windowAutoplaySkill, "forward");
+    EXPECT_FALSE(CommandLine::Parse({"--headless", "--autoplay", "wizard"}, error));
+    EXPECT_NE(error.find("'wizard'"), std::string::npos) << error;
+}
