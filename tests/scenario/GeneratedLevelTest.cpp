@@ -133,7 +133,8 @@ TEST_F(GeneratedLevelTest, EveryPassBuildsACompleteLevel) {
     }
 }
 
-// Every level number of the campaign and of the first hundred endless levels, placed by a spawner with
+// Every level number of the campaign and of the first two hundred endless levels (161 and 191 among
+// them build a layout without a finish from their first seed), placed by a spawner with
 // the game scene's lists: the copy in play holds exactly one finish line and enemy groups. (A seed
 // whose layout grows into itself before the finish is built again from another seed.)
 TEST_F(GeneratedLevelTest, EveryLevelNumberPlacesACompleteLevel) {
@@ -154,7 +155,7 @@ TEST_F(GeneratedLevelTest, EveryLevelNumberPlacesACompleteLevel) {
     ASSERT_GE(campaign.size(), 24u);
     ASSERT_FALSE(endless.empty());
     ASSERT_FALSE(bosses.empty());
-    for (int stored = 1; stored <= static_cast<int>(campaign.size()) + 100; ++stored) {
+    for (int stored = 1; stored <= static_cast<int>(campaign.size()) + 200; ++stored) {
         SCOPED_TRACE("stored level " + std::to_string(stored));
         Engine engine;
         Scene& scene = engine.CreateEmptyScene();
