@@ -28,6 +28,13 @@ enum PhysicsObjectKind : int {
     kBodyObject = 3,    // a Rigidbody's simulated body
 };
 
+// A detection or static object's second user index: whether its broadphase box must follow a new
+// pose at the next update (set by the sync, cleared by the update).
+enum PhysicsBoxState : int {
+    kBoxCurrent = 0,
+    kBoxStale = 1,
+};
+
 // Broadphase groups: queries look at detection objects only.
 inline constexpr int kDetectGroup = 1 << 6;
 inline constexpr int kSimGroup = 1 << 7;

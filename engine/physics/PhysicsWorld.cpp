@@ -82,6 +82,27 @@ int Depth(const Transform& t) {
 // 1. Impl
 // ---------------------------------------------------------------------------------------------
 
+// Bullet's world with the broadphase boxes updated only for what moved: simulated bodies (Bullet
+// moves them) and detection or static objects whose pose or shape changed since their last update
+// (flagged by the sync). Objects left alone settle into the broadphase's tree of fixed objects, which
+// a moving object's search walks without re-inserting anything. The pairs found are the same: an
+// unmoved object's box is the same box.
+struct MovedOnlyWorld final : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (o->getUserIndex() == kBodyObject) {
+                if (o->isActive())
+                    updateSingleAabb(o);
+            } else if (o->getUserIndex2() == kBoxStale) {
+                updateSingleAabb(o);
+                o->setUserIndex2(kBoxCurrent);
+            }
+        }
+    }
+};
+
 struct PhysicsWorld::Impl {
     struct PairFilter final : btOverlapFilterCallback {
         Impl* impl = nullptr;
@@ -96,7 +117,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    MovedOnlyWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
     std::array<uint32_t, 32> matrix{};
@@ -349,7 +370,14 @@ struct PhysicsWorld::Impl {
                 e.body->dirty = true;
         }
         const btTransform pose = ColliderPose(c);
-        e.detect.setWorldTransform(pose);
+        if (!SameTransform(pose, e.detect.getWorldTransform())) {
+            e.detect.setWorldTransform(pose);
+            e.detect.setUserIndex2(kBoxStale);
+            if (e.solid) {
+                e.solid->setWorldTransform(pose);
+                e.solid->setUserIndex2(kBoxStale);
+            }
+        }
         AddDetect(e);
         const bool wantSolid = e.shape && !e.trigger && !e.body;
         if (wantSolid && !e.solid) {
@@ -363,8 +391,6 @@ struct PhysicsWorld::Impl {
         } else if (!wantSolid) {
             RemoveSolid(e);
         }
-        if (e.solid)
-            e.solid->setWorldTransform(pose);
         if (forStep && !e.hasPreviousPose) {
             e.previousPose = pose;
             e.hasPreviousPose = true;

@@ -242,3 +242,30 @@ TEST(PhysicsWithoutWorld, CollidersDoNothingAndLogNothing) {
 }
 
 }  // namespace
+
+// Objects that have not moved for a while are left out of the broadphase updates: moved again by
+// code, they must be found where they are now, by contacts and by queries alike.
+TEST_F(PhysicsTest, ObjectsAtRestForLongAreStillFoundWhereTheyAreMoved) {
+    GameObject& gate = Box("Gate", {0, 0, 0}, glm::vec3(1.0f), true);  // no body: never simulated
+    GameObject& probe = Sphere("Probe", {20, 0, 0}, 0.4f);
+    Body(probe, true);
+    Step(10);
+    EXPECT_EQ(Take(), Lines{});
+
+    gate.transform().SetPosition({20, 0, 0});
+    RaycastHit hit;
+    ASSERT_TRUE(world->Raycast({20, 5, 0}, {0, -1, 0}, 10.0f, hit));
+    EXPECT_EQ(&hit.collider->gameObject(), &gate) << "the gate's box, not the probe's";
+    EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
+    Step();
+    EXPECT_EQ(Take(), (Lines{"Gate enter Probe", "Probe enter Gate"}));
+
+    probe.transform().SetPosition({-20, 0, 0});
+    Step(10);
+    EXPECT_EQ(Take(), (Lines{"Gate exit Probe", "Probe exit Gate"}));
+    EXPECT_FALSE(world->Raycast({0, 5, 0}, {0, -1, 0}, 10.0f, hit)) << "nothing left at the start";
+
+    probe.transform().SetPosition({20.3f, 0, 0});  // the gate rested ten steps: the probe finds it
+    Step();
+    EXPECT_EQ(Take(), (Lines{"Gate enter Probe", "Probe enter Gate"}));
+}
