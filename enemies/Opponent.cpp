@@ -112,12 +112,30 @@ void Opponent::ApplyLifeMaterial() {
                    "); the material stays as it was");
         return;
     }
-    skinnedMeshRenderer->SetSharedMaterial(lifeMaterials[static_cast<size_t>(life) - 1]);
+    const std::shared_ptr<Material>& source = lifeMaterials[static_cast<size_t>(life) - 1];
+    skinnedMeshRenderer->SetSharedMaterial(source);
+    if (!source) {
+        faceMaterial.reset();
+        faceMaterialSource.reset();
+    } else if (faceMaterialSource != source || !faceMaterial) {
+        faceMaterial = source->Clone();
+        faceMaterialSource = source;
+    } else {
+        faceMaterial->mainTexture = source->mainTexture;  // no face of an earlier life left on it
+    }
 }
 
 void Opponent::ShowFace(const std::shared_ptr<Texture>& face) {
-    if (skinnedMeshRenderer)
-        skinnedMeshRenderer->MaterialInstance().SetTexture(0, face);
+    if (!skinnedMeshRenderer)
+        return;
+    const std::shared_ptr<Material>& drawn = skinnedMeshRenderer->material;
+    if (!faceMaterial || (drawn != faceMaterial && drawn != faceMaterialSource)) {
+        skinnedMeshRenderer->MaterialInstance().SetTexture(0, face);  // the material was changed by others
+        return;
+    }
+    faceMaterial->SetTexture(0, face);
+    if (drawn != faceMaterial)
+        skinnedMeshRenderer->SetSharedMaterial(faceMaterial);
 }
 
 void Opponent::Init() {

@@ -120,4 +120,9 @@ private:
     glm::vec3 pushBackForce{0.0f};
     // The bus the start listener went to, so that it can be taken off again.
     Ref<EventManager> listenedBus;
+    // A copy of the life material made when the life is applied (for pooled copies: when the pool
+    // makes them), drawn from the first face on: showing a face copies nothing during play, and the
+    // body draws with the shared material (batched with the others) until then.
+    std::shared_ptr<Material> faceMaterial;
+    std::shared_ptr<Material> faceMaterialSource;
 };

@@ -282,3 +282,26 @@ TEST_F(OpponentTest, ADeadEnemyIgnoresContacts) {
 }
 
 }  // namespace
+
+// The face goes on the enemy's own copy of its life material: nobody else's body changes, the shared
+// material keeps its texture, and an enemy enabled again (a pool's copy used anew) starts faceless.
+TEST_F(OpponentTest, FacesStayOnTheirOwnEnemyAndAreGoneWhenItIsEnabledAgain) {
+    EnemyGroup& group = MakeGroup();
+    Opponent& chaser = PlaceEnemy(&group, 1, glm::vec3(0, 0, 6));
+    GameObject& idleObject = engine.CreateObject("Idle");  // same life, not in the group
+    Opponent& idle = Configure(idleObject, 1);
+    group.Init();
+    StartPlay();
+    group.DetectPlayer();
+    Frames(2);
+    ASSERT_TRUE(chaser.IsRunningAfterPlayer());
+    EXPECT_EQ(BodyTexture(chaser), unhappy);
+    EXPECT_EQ(BodyTexture(idle), nullptr);
+    EXPECT_EQ(lifeMaterials[0]->mainTexture, nullptr);
+    EXPECT_EQ(BodyColour(chaser), lifeMaterials[0]->baseColor);
+
+    chaser.gameObject().SetActive(false);
+    chaser.gameObject().SetActive(true);
+    EXPECT_EQ(BodyTexture(chaser), nullptr);
+    EXPECT_EQ(BodyColour(chaser), lifeMaterials[0]->baseColor);
+}
