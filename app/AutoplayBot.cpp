@@ -48,17 +48,21 @@ AutoplayBot::Skill AutoplayBot::Expert() {
 }
 
 // The novice's numbers: a casual player's reaction time, a throw let go a little early and judged
-// by eye, dodges that come late. Tuned so that the campaign's first levels stay easy for it.
+// by eye and worse from afar, enemies and shots out of its short sight ignored, dodges that come
+// late. Tuned with `boomblade balance` so that it wins nearly every early level and about half of the
+// last ones (docs/balance.md).
 AutoplayBot::Skill AutoplayBot::Novice() {
     Skill s;
     s.name = "novice";
     s.reactionDelay = 0.35f;
-    s.aimError = 20.0f * kPi / 180.0f;
+    s.aimError = 25.0f * kPi / 180.0f;
     s.reachError = 0.25f;
     s.spinClearance = 0.3f;
-    s.spinWarning = 0.12f;
+    s.spinWarning = 0.05f;
     s.shortHorizon = 0.12f;
     s.longHorizon = 0.35f;
+    s.perception = 4.0f;
+    s.aimErrorDistance = 6.0f;
     s.varied = true;
     return s;
 }
@@ -172,7 +176,7 @@ float AutoplayBot::ObstaclePenalty(const glm::vec2& p) const {
     return penalty;
 }
 
-void AutoplayBot::CollectShots() {
+void AutoplayBot::CollectShots(const glm::vec2& me) {
     shots.clear();
     Scene* scene = Engine::Instance().ActiveScene();
     if (!scene)
@@ -182,6 +186,8 @@ void AutoplayBot::CollectShots() {
         if (!root->ActiveInHierarchy())
             continue;
         const Transform& t = root->transform();
+        if (skill.perception > 0.0f && glm::distance(Ground(t.Position()), me) > skill.perception)
+            continue;
         if (const Bullet* b = root->GetComponent<Bullet>()) {
             if (!b->IsReversed())
                 shots.push_back({Ground(t.Position()), Ground(t.Forward()) * Bullet::kSpeed, 0.4f});
@@ -302,7 +308,7 @@ void AutoplayBot::Decide() {
         CollectObstacles(level);
 
     const glm::vec2 me = Ground(player->transform().Position());
-    CollectShots();
+    CollectShots(me);
     // A shot about to reach the player where it stands.
     const bool shotIncoming = ShotClearance(me, me, skill.spinWarning) < kShotSpinDistance - 0.45f;
     threats.clear();
@@ -319,8 +325,9 @@ void AutoplayBot::Decide() {
                 const glm::vec2 at = Ground(o->transform().Position());
                 // The enemy's scale is its life; its body is about half a unit across per point.
                 const float radius = 0.45f * static_cast<float>(std::max(o->Life(), 1));
-                threats.push_back({at, radius, o->IsRunningAfterPlayer()});
                 const float d = glm::distance(me, at);
+                if (skill.perception <= 0.0f || d - radius <= skill.perception)
+                    threats.push_back({at, radius, o->IsRunningAfterPlayer()});
                 nearestClearance = std::min(nearestClearance, d - radius);
                 if (d < nearestDistance) {
                     nearestDistance = d;
@@ -407,7 +414,8 @@ void AutoplayBot::Decide() {
     const float cosine = targetDistance > 1e-3f ? glm::dot(facing, toTarget / targetDistance) : 1.0f;
     const float halfWidth = 2.2f;
     const float allowed = std::atan2(halfWidth, std::max(targetDistance, 1.0f));
-    const bool aligned = cosine >= std::cos(std::min(allowed, 0.6f) + aimSlack);
+    const float slack = skill.aimErrorDistance > 0.0f ? aimSlack * targetDistance / skill.aimErrorDistance : aimSlack;
+    const bool aligned = cosine >= std::cos(std::min(std::min(allowed, 0.6f) + slack, kPi));
 
     // A shot about to arrive is met with a spin when the throw that follows goes the target's way, or
     // when it is too close to step aside from; otherwise the fan below steps out of its way.

@@ -21,9 +21,11 @@
 //   - expert: all of the above, deciding at every input step;
 //   - novice: a weaker player. Its reaction delay holds each decision for a while (0.35 s, varied by
 //     ±30 %) before it looks again; its aim error lets go of the joystick before the character
-//     faces the target (the allowed angle widened by |N(0, 20°)|, drawn per throw) and misjudges the
-//     reach (× 1 + N(0, 0.25)); it dodges late (a spin only within 0.3 units of an enemy, a shot
-//     noticed 0.12 s before it arrives, and 0.12 s / 0.35 s of look-ahead for the safety of a move
+//     faces the target (the allowed angle widened by |N(0, 25°)|, drawn per throw) and misjudges the
+//     reach (× 1 + N(0, 0.25)); the aim error grows with the distance (its drawn size at 6 units,
+//     twice that at 12); it sees enemies and shots only within 4 units (beyond an enemy's size)
+//     when it judges a move's safety or answers a shot; it dodges late (a spin only within 0.3 units of an enemy, a shot
+//     noticed 0.05 s before it arrives, and 0.12 s / 0.35 s of look-ahead for the safety of a move
 //     where the expert takes 0.3 s / 0.9 s);
 //   - random: the expert, varied: it turns its fan of directions by a fraction of a step and weighs
 //     its goal a little more or less, drawn afresh every kVaryEvery seconds, so that each seed plays
@@ -65,6 +67,13 @@ public:
         float spinWarning = 0.35f;   // seconds before a shot arrives that it answers it
         float shortHorizon = 0.3f;   // seconds ahead at which a move's safety is judged,
         float longHorizon = 0.9f;    // near and far
+        // Enemies and shots farther than this (world units, beyond an enemy's size) are not weighed
+        // when a move's safety is judged, nor shots answered; 0 sees everything. The enemy to walk
+        // to is still the nearest one anywhere (the screen shows them all).
+        float perception = 0.0f;
+        // The aim error is its drawn size at this distance to the target, proportionally more
+        // beyond and less nearer (world units); 0 keeps it the same at every distance.
+        float aimErrorDistance = 0.0f;
     };
     static Skill Expert();
     static Skill Novice();
@@ -124,7 +133,7 @@ private:
     // The nearest revealed coin within reach that is not flying yet, or false.
     bool NearestCoin(const glm::vec2& from, float reach, glm::vec2& at);
     bool FetchCoin(const glm::vec2& from, float dt);
-    void CollectShots();
+    void CollectShots(const glm::vec2& me);
     // The closest a shot comes to a player moving from `from` to `to` over `horizon` seconds, less
     // the shot's size.
     float ShotClearance(const glm::vec2& from, const glm::vec2& to, float horizon) const;

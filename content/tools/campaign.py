@@ -40,11 +40,11 @@ def _levels(mc):
         S(mc, "Level9", "Wave", 48, basics=[(-4, 0, 1), (-2, 1, 1), (0, 0, 2), (2, 1, 1), (4, 0, 1)],
           timed=True, delay=10.0, coins=5),
     ], [B("BlockA", -5, 24, 1.5, 1.5, 1.2, "block_pink"), B("BlockB", 5, 24, 1.5, 1.5, 1.2, "block_pink")])
-    # 16: big enemies: two life-2 leaders with gunners, then a life-3 enemy with an escort.
+    # 16: big enemies: two life-2 leaders with gunners, then a third with an escort.
     out["Level10"] = L("Level10", 72, [
         S(mc, "Level10", "Leaders", 18, basics=[(-2.5, 0, 2), (2.5, 0, 2)], gunners=[(0, 3, 1)], zone=(14, 12),
           coins=4),
-        S(mc, "Level10", "Big", 46, basics=[(0, 2, 3), (-4, 0, 1), (4, 0, 1)], gunners=[(-3, 4, 1), (3, 4, 1)],
+        S(mc, "Level10", "Big", 46, basics=[(0, 2, 2), (-4, 0, 1), (4, 0, 1)], gunners=[(-3, 4, 1), (3, 4, 1)],
           zone=(14, 14), coins=5),
     ], [B("BlockA", 4.5, 30, 2, 3, 1.2, "block_yellow"), B("BlockB", -4.5, 36, 2, 2, 1.2, "block_teal")])
     # 18, third boss: guards with a life-2 gunner, then a life-3 enemy with two gunners and a rocket post.
@@ -146,8 +146,8 @@ def _kit(tier, boss=False):
 
 # Generated levels of the campaign and of endless play: name, seed, MaxLevelSize, MaxAllowedOrder, tier, boss.
 # The depth limit leaves room for the finish after the longest branch (as in level_sections.py).
-GENERATED = [("Generated4", 4421, 12, 14, 1, False), ("Generated5", 5003, 13, 15, 2, False),
-             ("Generated6", 6151, 14, 16, 2, False), ("Generated7", 7411, 15, 16, 3, False)]
+GENERATED = [("Generated4", 4421, 12, 14, 2, False), ("Generated5", 5003, 13, 15, 3, False),
+             ("Generated6", 6151, 14, 16, 3, False), ("Generated7", 7411, 15, 16, 3, False)]
 ENDLESS = [("Endless%d" % t, 9001 + 7 * t, 12 + t, 14 + t, t, False) for t in (1, 2, 3)]
 ENDLESS_BOSS = [("EndlessBoss%d" % t, 9901 + 7 * t, 13 + t, 15 + t, t, True) for t in (1, 2, 3)]
 
