@@ -150,8 +150,9 @@ def dead_ends(m):
     }
 
 
-# The numbered levels built by the generator: name, seed, MaxLevelSize, MaxAllowedOrder.
-GENERATED_LEVELS = [("Generated1", 1301, 9, 12), ("Generated2", 2207, 12, 14), ("Generated3", 3119, 15, 16)]
+# The numbered levels built by the generator: name, seed, MaxLevelSize, MaxAllowedOrder. (Generated3
+# was seed 3119, whose layout stalled a slower player before its first group.)
+GENERATED_LEVELS = [("Generated1", 1301, 9, 12), ("Generated2", 2207, 12, 14), ("Generated3", 3211, 15, 16)]
 RULES = [{"Tag": "finish", "MinAmount": 1, "MaxAmount": 1},
          {"Tag": "arena", "MinAmount": 2, "MaxAmount": 4},
          {"Tag": "junction", "MinAmount": 0, "MaxAmount": 2}]
