@@ -180,6 +180,8 @@ TEST_F(VarnelUploadTest, NothingIsSentWithoutAnEndpointOrWhileAnalyticsAreOff) {
 
     PlayerPrefs::SetString(VarnelEndpoint::kPreferenceKey, server.Url());
     ASSERT_EQ(server.WaitForReports(5), 5u);
+    // The server has them; the journal lets them go only once the uploader has read the answer.
+    ASSERT_TRUE(AllDelivered());
 
     Varnel::SetAnalyticsEnabled(false);
     ASSERT_TRUE(PlayerPrefs::Get()->WaitForSaves());  // saved now, written off the frame
