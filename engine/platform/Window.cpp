@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include "engine/platform/TerminationSignal.h"
+
 namespace {
 bool IsDisplaylessDriver(const char* driver) {
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
@@ -39,6 +41,8 @@ bool Window::Init(const SurfaceOptions& o, std::string& error) {
         // Offscreen rendering must not depend on a display being there or not.
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     }
+    if (!offscreen)
+        InstallTerminationSignalHandlers();  // offscreen runs keep the default: a signal ends them
     const int initResult = SDL_InitSubSystem(SDL_INIT_VIDEO);
     if (offscreen)
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/TerminationSignal.h"
 #include "engine/platform/Window.h"
 
 namespace {
@@ -64,6 +65,7 @@ WindowEvents WindowEventPump::Pump() {
     SDL_Event e;
     while (SDL_PollEvent(&e))
         Handle(&e, out);
+    out.terminate = TerminationRequested();
     return out;
 }
 

@@ -22,7 +22,8 @@
 class Window;
 
 struct WindowEvents {
-    bool quit = false;  // the window was closed
+    bool quit = false;       // the window was closed
+    bool terminate = false;  // SIGINT or SIGTERM: end now, without asking
     bool back = false;  // Escape (the phone's back)
     bool focusLost = false;
     bool focusGained = false;

@@ -43,6 +43,8 @@ void RunWindowLoop(Engine& engine, Window& window, const WindowLoopOptions& opti
     int frames = 0;
     while (!engine.HasQuit()) {
         const WindowEvents events = pump.Pump();
+        if (events.terminate)
+            break;
         if (events.quit && !(options.onQuitRequest && options.onQuitRequest()))
             break;
         if (events.back && !(options.onBack && options.onBack()))

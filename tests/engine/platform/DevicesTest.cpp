@@ -2,6 +2,8 @@
 // events, axes and window requests; rumble patterns reach every controller and nothing without one.
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <csignal>
 #include <cstdlib>
 
 #include "engine/core/Core.h"
@@ -10,6 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/KeyboardInput.h"
 #include "engine/platform/SdlRumbleOutput.h"
+#include "engine/platform/TerminationSignal.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowEventPump.h"
 #include "engine/platform/WindowLoop.h"
@@ -267,6 +270,35 @@ TEST(WindowLoopTest, EscapeAndCloseGoToTheGameFirst) {
         EXPECT_EQ(closes, 1);
         EXPECT_EQ(backs, c.handled ? 1 : 0) << "a declined close ends the loop before Escape is asked";
         EXPECT_TRUE(engine.HasQuit());
+    }
+}
+
+// SIGTERM (a logout, a shutdown) or Ctrl+C ends the loop in order, even when the game would keep
+// the window open to ask about a close: the quit step still runs.
+TEST(WindowLoopTest, TerminationSignalsEndTheLoopWithoutAsking) {
+    InstallTerminationSignalHandlers();
+    for (const int signal : {SIGTERM, SIGINT}) {
+        Engine engine;
+        engine.AddSceneToBuild(0, "Game",
+                               [](Scene& s) { s.CreateObject("Counter").AddComponent<FrameCounter>(); });
+        FrameCounter::frames = 0;
+        FrameCounter::quitSeen = false;
+        auto window = OffscreenWindow(90, 160);
+        ASSERT_NE(window, nullptr);
+        engine.GetTime().targetFrameRate = 0;
+        int asked = 0;
+        WindowLoopOptions o;
+        o.maxFrames = 1000;
+        o.onQuitRequest = [&] { return ++asked, true; };
+        o.beforeFrame = [&] {
+            if (FrameCounter::frames == 2)
+                std::raise(signal);
+        };
+        RunWindowLoop(engine, *window, o);
+        ClearTerminationRequest();
+        EXPECT_EQ(FrameCounter::frames, 3) << "signal " << signal << " ends the loop before the next frame";
+        EXPECT_EQ(asked, 0);
+        EXPECT_TRUE(FrameCounter::quitSeen);
     }
 }
 
