@@ -10,10 +10,12 @@ struct PoolItem {
     Ref<GameObject> objectToPool;
     int amountToPool = 0;
     bool shouldExpand = false;
+    // Every copy is made when the pool wakes; the shipped pools hold at most 20.
+    static constexpr FieldRange kAmountRange{0.0, 10'000.0};
 
     void VisitFields(FieldVisitor& v) {
         v.Field("objectToPool", objectToPool);
-        v.Field("amountToPool", amountToPool);
+        v.Field("amountToPool", amountToPool, kAmountRange);
         v.Field("shouldExpand", shouldExpand);
     }
 };

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <type_traits>
 
 #include "engine/content/AssetLoaders.h"
 #include "engine/content/ContentError.h"
@@ -156,6 +158,39 @@ void FieldReader::Visit(const char* name, float& value) {
     if (std::abs(d) > std::numeric_limits<float>::max())
         return Error(At(name), "expected a number in float range");
     value = static_cast<float>(d);
+}
+
+namespace {
+// A number as a designer would write it: 0, -0.1, 10000 (every digit of an int, a float's seven).
+template <class T>
+std::string Shown(double x) {
+    char text[32];
+    std::snprintf(text, sizeof text, std::is_same_v<T, int> ? "%.10g" : "%.7g", x);
+    return text;
+}
+}  // namespace
+
+template <class T>
+void FieldReader::ReadInRange(const char* name, T& value, FieldRange range) {
+    T read = value;  // stays as it is when the key is absent or its value is refused
+    Visit(name, read);
+    if (read >= range.least && read <= range.most) {
+        value = read;
+        return;
+    }
+    const char* kind = std::is_same_v<T, int> ? "an integer" : "a number";
+    const std::string wanted = range.most < std::numeric_limits<double>::max()
+                                   ? std::string(kind) + " from " + Shown<T>(range.least) + " to " + Shown<T>(range.most)
+                                   : std::string(kind) + " of at least " + Shown<T>(range.least);
+    Error(At(name), "expected " + wanted + ", not " + Shown<T>(static_cast<double>(read)));
+}
+
+void FieldReader::VisitInRange(const char* name, int& value, FieldRange range) {
+    ReadInRange(name, value, range);
+}
+
+void FieldReader::VisitInRange(const char* name, float& value, FieldRange range) {
+    ReadInRange(name, value, range);
 }
 
 void FieldReader::Visit(const char* name, std::string& value) {

@@ -87,6 +87,8 @@ public:
     void VisitAsset(const char* name, AssetAccess& asset) override;
     void VisitList(const char* name, ListAccess& list) override;
     void VisitStruct(const char* name, StructAccess& fields) override;
+    void VisitInRange(const char* name, int& value, FieldRange range) override;
+    void VisitInRange(const char* name, float& value, FieldRange range) override;
 
 private:
     struct Frame {
@@ -105,6 +107,8 @@ private:
     bool CheckObject();
     template <int N, class V>
     void ReadVector(const char* name, V& value);
+    template <class T>
+    void ReadInRange(const char* name, T& value, FieldRange range);
     void ReportUnknown(const Frame& frame);
     std::vector<std::string> ReadByCaller(const std::string& owner) const;
 

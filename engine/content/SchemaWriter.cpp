@@ -1,5 +1,6 @@
 #include "engine/content/SchemaWriter.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/content/FieldWriter.h"
@@ -32,6 +33,11 @@ void SchemaWriter::Put(const char* name, Json schema) {
         f.elementSchema = std::move(schema);
     else
         f.properties[name] = std::move(schema);
+}
+
+Json& SchemaWriter::Last(const char* name) {
+    Frame& f = frames.back();
+    return f.element ? f.elementSchema : f.properties[name];
 }
 
 Json SchemaWriter::ObjectOf(Frame& f) const {
@@ -148,4 +154,19 @@ void SchemaWriter::VisitStruct(const char* name, StructAccess& fields) {
     Json schema = ObjectOf(frames.back());
     frames.pop_back();
     Put(name, schema);
+}
+
+void SchemaWriter::VisitInRange(const char* name, int& value, FieldRange range) {
+    Visit(name, value);
+    Json& schema = Last(name);
+    schema["minimum"] = static_cast<int>(std::max<double>(range.least, std::numeric_limits<int>::min()));
+    schema["maximum"] = static_cast<int>(std::min<double>(range.most, std::numeric_limits<int>::max()));
+}
+
+void SchemaWriter::VisitInRange(const char* name, float& value, FieldRange range) {
+    Visit(name, value);
+    Json& schema = Last(name);
+    schema["minimum"] = range.least;
+    if (range.most < std::numeric_limits<double>::max())
+        schema["maximum"] = range.most;
 }

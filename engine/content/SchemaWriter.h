@@ -43,6 +43,8 @@ public:
     void VisitAsset(const char* name, AssetAccess& asset) override;
     void VisitList(const char* name, ListAccess& list) override;
     void VisitStruct(const char* name, StructAccess& fields) override;
+    void VisitInRange(const char* name, int& value, FieldRange range) override;
+    void VisitInRange(const char* name, float& value, FieldRange range) override;
 
 private:
     struct Frame {
@@ -58,6 +60,8 @@ private:
     template <class T>
     static Json DefaultOf(T& value);
     Json ObjectOf(Frame& frame) const;
+    // The schema last recorded for a field (or for the element being visited).
+    Json& Last(const char* name);
 
     Rules rules;
     std::vector<Frame> frames;

@@ -6,6 +6,7 @@
 // std::vector of any of these, and structs with their own VisitFields.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -65,6 +66,15 @@ concept NamedEnum = std::is_enum_v<E> && requires(E e) {
     { EnumNames(e) } -> std::convertible_to<std::span<const char* const>>;
 };
 
+// The values a plain number field may hold, declared where a value outside means nothing (a
+// negative radius, a pool of two billion copies): the content reader refuses such a value at its
+// field, and the schema states the bounds.
+struct FieldRange {
+    double least;
+    double most = std::numeric_limits<double>::max();
+};
+inline constexpr FieldRange kNotNegative{0.0};
+
 class FieldVisitor {
 public:
     virtual ~FieldVisitor() = default;
@@ -81,10 +91,19 @@ public:
     virtual void VisitAsset(const char* name, AssetAccess& asset) = 0;
     virtual void VisitList(const char* name, ListAccess& list) = 0;
     virtual void VisitStruct(const char* name, StructAccess& fields) = 0;
+    // A number with the values it may hold; a visitor that does not check bounds sees a plain Visit.
+    virtual void VisitInRange(const char* name, int& value, FieldRange /*range*/) { Visit(name, value); }
+    virtual void VisitInRange(const char* name, float& value, FieldRange /*range*/) { Visit(name, value); }
 
     // The one call components make: v.Field("speed", speed).
     template <class T>
     void Field(const char* name, T& value);
+    // The same with bounds: v.Field("radius", radius, kNotNegative).
+    template <class T>
+        requires std::is_same_v<T, int> || std::is_same_v<T, float>
+    void Field(const char* name, T& value, FieldRange range) {
+        VisitInRange(name, value, range);
+    }
 };
 
 namespace FieldDetail {

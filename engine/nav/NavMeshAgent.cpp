@@ -17,8 +17,8 @@ constexpr float kHandOverDistance = 0.05f;  // short of the target by more: look
 
 void NavMeshAgent::VisitFields(FieldVisitor& visitor) {
     Component::VisitFields(visitor);
-    visitor.Field("radius", radius);
-    visitor.Field("height", height);
+    visitor.Field("radius", radius, kNotNegative);
+    visitor.Field("height", height, kNotNegative);
     visitor.Field("baseOffset", baseOffset);
     visitor.Field("updatePosition", updatePosition);
     visitor.Field("updateRotation", updateRotation);

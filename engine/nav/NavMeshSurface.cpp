@@ -116,9 +116,9 @@ NavMeshSurface::~NavMeshSurface() = default;
 
 void NavMeshSurface::VisitFields(FieldVisitor& visitor) {
     Component::VisitFields(visitor);
-    visitor.Field("agentRadius", agentRadius);
-    visitor.Field("agentHeight", agentHeight);
-    visitor.Field("maxClimb", maxClimb);
+    visitor.Field("agentRadius", agentRadius, kNotNegative);
+    visitor.Field("agentHeight", agentHeight, kNotNegative);
+    visitor.Field("maxClimb", maxClimb, kNotNegative);
     visitor.Field("maxSlope", maxSlope);
     visitor.Field("cellSize", cellSize);
     visitor.Field("cellHeight", cellHeight);

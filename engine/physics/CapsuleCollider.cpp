@@ -8,8 +8,8 @@
 
 void CapsuleCollider::VisitFields(FieldVisitor& visitor) {
     Collider::VisitFields(visitor);
-    visitor.Field("radius", radius);
-    visitor.Field("height", height);
+    visitor.Field("radius", radius, kNotNegative);
+    visitor.Field("height", height, kNotNegative);
     visitor.Field("direction", direction);
 }
 

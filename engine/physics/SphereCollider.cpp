@@ -8,7 +8,7 @@
 
 void SphereCollider::VisitFields(FieldVisitor& visitor) {
     Collider::VisitFields(visitor);
-    visitor.Field("radius", radius);
+    visitor.Field("radius", radius, kNotNegative);
 }
 
 ColliderShape SphereCollider::WorldShape() const {

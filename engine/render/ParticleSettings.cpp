@@ -28,7 +28,7 @@ glm::vec4 ParticleSettings::ColorAt(float t) const {
 }
 
 void ParticleSettings::VisitFields(FieldVisitor& v) {
-    v.Field("duration", duration);
+    v.Field("duration", duration, kNotNegative);
     v.Field("looping", looping);
     v.Field("playOnAwake", playOnAwake);
     v.Field("startLifetime", startLifetime);
@@ -39,11 +39,11 @@ void ParticleSettings::VisitFields(FieldVisitor& v) {
     v.Field("endSize", endSize);
     v.Field("gravity", gravity);
     v.Field("drag", drag);
-    v.Field("rateOverTime", rateOverTime);
+    v.Field("rateOverTime", rateOverTime, kNotNegative);
     v.Field("bursts", bursts);
     v.Field("shape", shape);
-    v.Field("shapeRadius", shapeRadius);
+    v.Field("shapeRadius", shapeRadius, kNotNegative);
     v.Field("shapeAngle", shapeAngle);
     v.Field("worldSpace", worldSpace);
-    v.Field("maxParticles", maxParticles);
+    v.Field("maxParticles", maxParticles, kParticleRange);
 }

@@ -18,8 +18,8 @@ struct ParticleBurst {
     float time = 0.0f;  // seconds after Play
     int count = 10;
     void VisitFields(FieldVisitor& v) {
-        v.Field("time", time);
-        v.Field("count", count);
+        v.Field("time", time, kNotNegative);
+        v.Field("count", count, kNotNegative);
     }
 };
 
@@ -51,7 +51,8 @@ struct ParticleSettings {
     float shapeRadius = 0.1f;  // particles start this far out at most
     float shapeAngle = 25.0f;  // cone half-angle in degrees, around the object's +Z
     bool worldSpace = true;    // false: particles move with the object
-    int maxParticles = 500;
+    int maxParticles = 500;  // room for them is made when the system starts
+    static constexpr FieldRange kParticleRange{0.0, 100'000.0};
 
     // Colour multiplier at life fraction t (0 … 1).
     glm::vec4 ColorAt(float t) const;

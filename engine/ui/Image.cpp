@@ -10,7 +10,7 @@
 void Image::VisitFields(FieldVisitor& v) {
     Graphic::VisitFields(v);
     v.Field("sprite", sprite);
-    v.Field("cornerRadius", cornerRadius);
+    v.Field("cornerRadius", cornerRadius, kNotNegative);
     v.Field("fillAmount", fillAmount);
     v.Field("fillMethod", fillMethod);
 }

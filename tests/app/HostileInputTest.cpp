@@ -15,6 +15,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/ReplayFile.h"
 #include "app/Validator.h"
+#include "engine/content/ContentSchema.h"
 
 namespace fs = std::filesystem;
 
@@ -185,6 +186,53 @@ TEST_F(HostileInputTest, InstancingIsBoundedSoADoublingTemplateFailsFast) {
     EXPECT_EQ(Validate({P("content/scenes/Many.json")}), 1);
     EXPECT_EQ(err.str(), "scenes/Many.json: /objects/100000: the file makes more than 100000 objects here, its "
                          "template instances counted with what they copy\n");
+}
+
+TEST_F(HostileInputTest, CountsAndRadiiOutsideTheirRangeAreRefusedAtTheirField) {
+    struct Case {
+        std::string component;  // one component of the scene's only object
+        std::string expected;   // after "scenes/Game.json: /objects/0/components/0"
+    };
+    const auto pool = [](const std::string& amount) {
+        return R"({"type": "Pool", "itemsToPool": [{"objectToPool": null, "amountToPool": )" + amount + "}]}";
+    };
+    const Case cases[] = {
+        {pool("-1"), "/itemsToPool/0/amountToPool: expected an integer from 0 to 10000, not -1"},
+        {pool("2147483647"), "/itemsToPool/0/amountToPool: expected an integer from 0 to 10000, not 2147483647"},
+        {R"({"type": "UIPool", "itemsToPool": [{"amountToPool": -3}]})",
+         "/itemsToPool/0/amountToPool: expected an integer from 0 to 10000, not -3"},
+        {R"({"type": "SphereCollider", "radius": -0.1})", "/radius: expected a number of at least 0, not -0.1"},
+        {R"({"type": "CapsuleCollider", "height": -2})", "/height: expected a number of at least 0, not -2"},
+        {R"({"type": "NavMeshAgent", "radius": -1})", "/radius: expected a number of at least 0, not -1"},
+        {R"({"type": "NavMeshSurface", "agentRadius": -1})", "/agentRadius: expected a number of at least 0, not -1"},
+        {R"({"type": "ParticleSystem", "settings": {"shapeRadius": -1}})",
+         "/settings/shapeRadius: expected a number of at least 0, not -1"},
+        {R"({"type": "ParticleSystem", "settings": {"maxParticles": 2000000000}})",
+         "/settings/maxParticles: expected an integer from 0 to 100000, not 2000000000"},
+        {R"({"type": "ParticleSystem", "settings": {"bursts": [{"time": 0, "count": -10}]}})",
+         "/settings/bursts/0/count: expected an integer of at least 0, not -10"},
+        // A value of the wrong type is reported as before, once.
+        {pool("\"many\""), "/itemsToPool/0/amountToPool: expected an integer"},
+    };
+    for (const Case& c : cases) {
+        Write("content/scenes/Game.json", R"({"objects": [{"name": "O", "components": [)" + c.component + "]}]}");
+        const std::string expected = "scenes/Game.json: /objects/0/components/0" + c.expected + "\n";
+        EXPECT_EQ(Validate({P("content/scenes/Game.json")}), 1) << c.component;
+        EXPECT_EQ(err.str(), expected);
+        HeadlessOptions o;
+        o.frames = 1;
+        EXPECT_EQ(Headless(o), 1) << c.component;
+        EXPECT_NE(err.str().find(expected), std::string::npos) << err.str();
+    }
+    // The bounds hold in asset files too, and the schema says them.
+    Write("content/particles/p.particles.json", R"({"shapeRadius": -1, "duration": 0.5})");
+    EXPECT_EQ(Validate({P("content/particles/p.particles.json")}), 1);
+    EXPECT_EQ(err.str(), "particles/p.particles.json: /shapeRadius: expected a number of at least 0, not -1\n");
+    const nlohmann::ordered_json schema = ContentSchema::Build()["$defs"];
+    EXPECT_EQ(schema["fields.SphereCollider"]["properties"]["radius"]["minimum"], 0.0);
+    const auto& amount = schema["fields.Pool"]["properties"]["itemsToPool"]["items"]["properties"]["amountToPool"];
+    EXPECT_EQ(amount["minimum"], 0);
+    EXPECT_EQ(amount["maximum"], 10000);
 }
 
 TEST_F(HostileInputTest, ValidateThatChecksNothingIsNotASuccess) {
