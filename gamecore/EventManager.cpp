@@ -104,7 +104,10 @@ void EventManager::TriggerEvent(const GameEvent& e) {
 }
 
 bool EventManager::QueueEvent(std::shared_ptr<GameEvent> evt) {
-    if (!evt || !delegates.count(typeid(*evt)))
+    if (!evt)
+        return false;
+    const GameEvent& event = *evt;  // typeid of a plain reference: clang warns on *evt (an operator call)
+    if (!delegates.count(typeid(event)))
         return false;
     m_eventQueue.push_back(std::move(evt));
     return true;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/Mixdown.h"
+#include "engine/core/BoundedRead.h"
 #include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
@@ -18,13 +19,22 @@ constexpr int kRate = 44100;
 constexpr int kBufferFrames = 1024;  // about 23 ms: short enough for a hit to land with its picture
 constexpr int kHeldChannel = 0;      // reserved: Mix_PlayChannel(-1, …) never takes it
 constexpr int kReleaseFadeMs = 60;   // a loop cut mid-wave clicks; a short fade does not
+// A sound is read whole into memory; the longest shipped one (the music) is a few hundred kB.
+constexpr size_t kMaxWavBytes = 64u << 20;
 
+// The regular .wav files of dir within the size; each one left out is named in a warning.
 std::vector<fs::path> WavFiles(const fs::path& dir) {
     std::vector<fs::path> files;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(dir, ec))
-        if (entry.is_regular_file(ec) && entry.path().extension() == ".wav")
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        if (entry.path().extension() != ".wav" || entry.is_directory(ec))
+            continue;
+        std::string why;
+        if (BoundedRead::Check(entry.path(), kMaxWavBytes, why))
             files.push_back(entry.path());
+        else
+            Log::Warning("sound: " + entry.path().string() + ": " + why + "; not loaded");
+    }
     std::sort(files.begin(), files.end());
     return files;
 }

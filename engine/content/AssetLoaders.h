@@ -27,10 +27,11 @@ public:
     // Records an error inside another file (the asset file being read), "<file>: <pointer>: <what>".
     virtual void ErrorAt(const std::string& file, const std::string& pointer, const std::string& what) = 0;
     // Reads a content file by its content-relative path; nullopt (with an error recorded) when it is
-    // missing or outside the content root.
+    // missing, outside the content root, not a regular file or larger than content files may be.
     virtual std::optional<std::string> ReadText(const std::string& path, const std::string& pointer) = 0;
     virtual std::optional<nlohmann::json> ReadJson(const std::string& path, const std::string& pointer) = 0;
-    // The absolute path of a content file (checked to be inside the root), for loaders such as PNG.
+    // The absolute path of a content file, for loaders such as PNG that open it themselves: checked to
+    // be inside the root and a regular file no larger than content files may be.
     virtual std::optional<std::string> ResolvePath(const std::string& path, const std::string& pointer) = 0;
     // Another asset named at pointer in file (e.g. a material's texture); cached like any other.
     virtual std::shared_ptr<Asset> LoadAssetFrom(const std::string& file, std::type_index type,

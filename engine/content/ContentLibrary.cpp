@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "engine/content/AssetLoaders.h"
 #include "engine/content/FieldReader.h"
@@ -30,8 +28,9 @@ constexpr int kMaxDepth = 96;
 // shipped levels make a few thousand, and a template that instances another twice, level upon level,
 // would otherwise double until memory runs out.
 constexpr size_t kMaxObjects = 100'000;
-// The largest shipped file is a few hundred kilobytes.
-constexpr size_t kMaxDocumentBytes = 64u << 20;
+// Every content file (documents, and the meshes, images and texts that loaders read): the largest
+// shipped one is a few hundred kilobytes.
+constexpr size_t kMaxFileBytes = 64u << 20;
 
 size_t ObjectsIn(const GameObject& root) {
     size_t count = 0;
@@ -409,7 +408,7 @@ const json* ContentLibrary::ParseDocument(const std::string& key, const std::str
         return it->second.get();
     documents.emplace(key, nullptr);  // stays null when it cannot be read: the failure is remembered
     std::string text, why;
-    if (!BoundedRead::File(file, kMaxDocumentBytes, text, why)) {
+    if (!BoundedRead::File(file, kMaxFileBytes, text, why)) {
         errors.push_back({displayName, "", why});
         return nullptr;
     }
@@ -565,27 +564,31 @@ struct ContentLibrary::AssetContext final : AssetLoadContext {
     void ErrorAt(const std::string& other, const std::string& pointer, const std::string& what) override {
         errors.push_back({other, pointer, what});
     }
-    std::optional<std::string> ResolvePath(const std::string& path, const std::string& pointer) override {
+    std::optional<fs::path> Resolved(const std::string& path, const std::string& pointer) {
         std::string what;
-        const auto resolved = library.root.Resolve(path, what);
-        if (!resolved) {
+        auto resolved = library.root.Resolve(path, what);
+        if (!resolved)
             Error(pointer, what);
+        return resolved;
+    }
+    // The loader opens the file itself: it is checked to be a regular file within the size first.
+    std::optional<std::string> ResolvePath(const std::string& path, const std::string& pointer) override {
+        const auto resolved = Resolved(path, pointer);
+        std::string why;
+        if (resolved && !BoundedRead::Check(*resolved, kMaxFileBytes, why)) {
+            ErrorAt(path, "", why);
             return std::nullopt;
         }
-        return resolved->string();
+        return resolved ? std::optional<std::string>(resolved->string()) : std::nullopt;
     }
     std::optional<std::string> ReadText(const std::string& path, const std::string& pointer) override {
-        const auto resolved = ResolvePath(path, pointer);
-        if (!resolved)
-            return std::nullopt;
-        std::ifstream in(*resolved, std::ios::binary);
-        if (!in) {
-            Error(pointer, Quoted(path) + " cannot be read");
+        const auto resolved = Resolved(path, pointer);
+        std::string text, why;
+        if (resolved && !BoundedRead::File(*resolved, kMaxFileBytes, text, why)) {
+            ErrorAt(path, "", why);
             return std::nullopt;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
+        return resolved ? std::optional<std::string>(std::move(text)) : std::nullopt;
     }
     std::optional<json> ReadJson(const std::string& path, const std::string& pointer) override {
         const json* doc = library.ReadDocument(path, file, pointer, errors);

@@ -9,6 +9,29 @@
 
 namespace BoundedRead {
 
+namespace {
+std::string Larger(size_t maxBytes) {
+    return "larger than " + std::to_string(maxBytes) + " bytes";
+}
+}  // namespace
+
+bool Check(const std::filesystem::path& path, size_t maxBytes, std::string& why) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        why = std::string("cannot be read (") + std::strerror(errno) + ")";
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = "not a regular file";
+        return false;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        why = Larger(maxBytes);
+        return false;
+    }
+    return true;
+}
+
 bool File(const std::filesystem::path& path, size_t maxBytes, std::string& text, std::string& why) {
     // O_NONBLOCK: opening a FIFO with no writer must not hang; it is refused below as not regular.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -22,10 +45,9 @@ bool File(const std::filesystem::path& path, size_t maxBytes, std::string& text,
         why = "not a regular file";
         return false;
     }
-    const std::string limit = "larger than " + std::to_string(maxBytes) + " bytes";
     if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
         ::close(fd);
-        why = limit;
+        why = Larger(maxBytes);
         return false;
     }
     text.assign(static_cast<size_t>(st.st_size), '\0');

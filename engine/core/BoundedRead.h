@@ -14,6 +14,10 @@ namespace BoundedRead {
 // blocking on it, and a file that grows while it is read is refused at the limit.
 bool File(const std::filesystem::path& path, size_t maxBytes, std::string& text, std::string& why);
 
+// For a file that a library opens itself (an image, a sound): true when path is a regular file of at
+// most maxBytes, checked without opening it; else false with why, in the words of File.
+bool Check(const std::filesystem::path& path, size_t maxBytes, std::string& why);
+
 // The deepest nesting of [ and { in a JSON text (brackets inside strings do not count). Linear, no
 // recursion: safe on any input.
 size_t JsonDepth(std::string_view text);

@@ -3,7 +3,10 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "engine/audio/Audio.h"
@@ -171,4 +174,26 @@ TEST(MixerOutputTest, OnADeviceEveryContentSoundLoadsAndManyEffectsPlayAtOnce) {
     device->ReleaseEffect("SaberCharge");
     device->HoldEffect("NoSuchSound");
     EXPECT_EQ(device->HeldEffect(), "");
+}
+
+// A sound is read whole: one larger than a sound may be, or one that is not a regular file, is left
+// out with a warning naming it, and the others load (a sparse file stands in for a huge one).
+TEST(MixerOutputTest, SoundsThatAreNotRegularOrTooLargeAreLeftOutByName) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    const auto dir = std::filesystem::temp_directory_path() / ("boom-sounds-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(ContentSounds() / "Catch.wav", dir / "Catch.wav");
+    std::ofstream(dir / "Huge.wav").close();
+    std::filesystem::resize_file(dir / "Huge.wav", (64u << 20) + 1);
+    std::filesystem::create_symlink("/dev/zero", dir / "Zero.wav");
+    MemoryLogSink log;
+    std::string error;
+    std::shared_ptr<MixerOutput> device = MixerOutput::Open(dir, error);
+    ASSERT_NE(device, nullptr) << error;
+    EXPECT_EQ(device->EffectCount(), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, (dir / "Huge.wav").string() + ": larger than 67108864 bytes"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, (dir / "Zero.wav").string() + ": not a regular file"));
+    device.reset();
+    std::filesystem::remove_all(dir);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <map>
 
 #include "ContentFixture.h"
@@ -162,6 +164,46 @@ TEST_F(ContentTest, EveryErrorOfAFileIsReportedNotOnlyTheFirst) {
     EXPECT_NE(all.find("/objects/0/components/1/id"), std::string::npos) << all;
     EXPECT_NE(all.find("/objects/0/components/2/target/ref"), std::string::npos) << all;
     EXPECT_NE(all.find("/objects/0/children/0/layer"), std::string::npos) << all;
+}
+
+// Files that loaders read as a whole are held to what documents are: regular files inside the root,
+// and no larger than a content file may be (a sparse file stands in for a huge one without using
+// the disk).
+TEST_F(ContentTest, AssetFilesMustBeRegularAndWithinTheSizeLimit) {
+    Write("files/hello.txt", "hello");
+    std::filesystem::create_directories(root / "files" / "folder.txt");
+    std::filesystem::create_symlink("/dev/zero", root / "files" / "zero.txt");
+    ASSERT_EQ(::mkfifo((root / "files" / "pipe.txt").c_str(), 0600), 0);
+    Write("files/huge.txt", "");
+    std::filesystem::resize_file(root / "files" / "huge.txt", (64u << 20) + 1);
+    const std::pair<const char*, const char*> cases[] = {
+        // (file, error: "@" stands for the naming field, "#" for the asset's kind)
+        {"huge.txt", "files/huge.txt: larger than 67108864 bytes\n@# 'files/huge.txt' has errors\n"},
+        {"folder.txt", "@'files/folder.txt' is not a regular file\n"},
+        {"pipe.txt", "@'files/pipe.txt' is not a regular file\n"},
+        {"zero.txt", "@'files/zero.txt' leaves the content root through a symbolic link\n"},
+    };
+    for (const auto& [name, expected] : cases) {
+        for (const std::string field : {"note", "picture"}) {
+            const std::string path = std::string("files/") + name;
+            Write("s.json", SceneText(R"({"components": [{"type": "Reader", ")" + field + R"(": ")" + path + R"("}]})"));
+            ContentLibrary library(root);
+            std::vector<ContentError> errors;
+            auto scene = Engine::CreateTemplateScene("s");
+            EXPECT_FALSE(library.LoadScene("s.json", *scene, errors)) << path;
+            std::string want = expected;
+            want.replace(want.find('@'), 1, "s.json: /objects/0/components/0/" + field + ": ");
+            if (const size_t kind = want.find('#'); kind != std::string::npos)
+                want.replace(kind, 1, field == "note" ? "Note" : "Picture");
+            EXPECT_EQ(Joined(errors), want);
+        }
+    }
+    Write("s.json", SceneText(R"({"components": [{"type": "Reader", "note": "files/hello.txt",
+                                                   "picture": "files/hello.txt"}]})"));
+    ContentLibrary library(root);
+    std::vector<ContentError> errors;
+    auto scene = Engine::CreateTemplateScene("s");
+    ASSERT_TRUE(library.LoadScene("s.json", *scene, errors)) << Joined(errors);
 }
 
 TEST_F(ContentTest, SymbolicLinkLeavingTheRootIsRefused) {

@@ -73,6 +73,25 @@ public:
     }
 };
 
+// Assets whose loaders read the file themselves: a text (ReadText) and a file opened by a library
+// (ResolvePath, as images are).
+class Note final : public Asset {
+public:
+    std::string text;
+};
+class Picture final : public Asset {};
+
+class Reader final : public Component {
+public:
+    std::shared_ptr<Note> note;
+    std::shared_ptr<Picture> picture;
+    void VisitFields(FieldVisitor& v) override {
+        Component::VisitFields(v);
+        v.Field("note", note);
+        v.Field("picture", picture);
+    }
+};
+
 class Marker final : public Component {
 public:
     int id = 0;
@@ -89,6 +108,24 @@ inline void RegisterTestTypes() {
     done = true;
     ComponentRegistry::Global().Register<Walker>("Walker");
     ComponentRegistry::Global().Register<Marker>("Marker");
+    ComponentRegistry::Global().Register<Reader>("Reader");
+    AssetLoaders::Register(typeid(Note), "Note",
+                           [](const std::string& ref, const std::string& pointer,
+                              AssetLoadContext& ctx) -> std::shared_ptr<Asset> {
+                               auto text = ctx.ReadText(ref, pointer);
+                               if (!text)
+                                   return nullptr;
+                               auto note = std::make_shared<Note>();
+                               note->text = std::move(*text);
+                               return note;
+                           });
+    AssetLoaders::Register(typeid(Picture), "Picture",
+                           [](const std::string& ref, const std::string& pointer,
+                              AssetLoadContext& ctx) -> std::shared_ptr<Asset> {
+                               if (!ctx.ResolvePath(ref, pointer))
+                                   return nullptr;
+                               return std::make_shared<Picture>();
+                           });
     // "swatches/red.json" → {"color": [r, g, b, a]}
     AssetLoaders::Register(typeid(Swatch), "Swatch",
                            [](const std::string& ref, const std::string& pointer,
