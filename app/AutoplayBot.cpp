@@ -283,6 +283,18 @@ void AutoplayBot::Poll(Input& /*input*/, double time) {
     }
 }
 
+int AutoplayBot::CountThrowsAt(const Opponent* target, int throwCount) {
+    if (throwCount != lastThrowCount) {
+        lastThrowCount = throwCount;
+        throwsAtTarget = target == lastTarget ? throwsAtTarget + 1 : 1;
+        lastTarget = target;
+    } else if (target != lastTarget) {
+        lastTarget = nullptr;
+        throwsAtTarget = 0;
+    }
+    return throwsAtTarget;
+}
+
 void AutoplayBot::Decide() {
     axes = glm::vec2(0.0f);
     phase = Phase::Idle;
@@ -302,8 +314,10 @@ void AutoplayBot::Decide() {
         return;
     moveSpeed = std::max(player->movementSpeed, 0.1f);
     Level* level = session->currentLevel.Get();
-    if (obstaclesOf.Get() != level)
+    if (obstaclesOf.Get() != level) {
         coinTimeLeft = kCoinBudget;
+        givenUp.clear();
+    }
     if (obstaclesOf.Get() != level || (level && obstacles.empty()))
         CollectObstacles(level);
 
@@ -329,7 +343,7 @@ void AutoplayBot::Decide() {
                 if (skill.perception <= 0.0f || d - radius <= skill.perception)
                     threats.push_back({at, radius, o->IsRunningAfterPlayer()});
                 nearestClearance = std::min(nearestClearance, d - radius);
-                if (d < nearestDistance) {
+                if (d < nearestDistance && std::find(givenUp.begin(), givenUp.end(), o) == givenUp.end()) {
                     nearestDistance = d;
                     nearest = o;
                 }
@@ -389,7 +403,8 @@ void AutoplayBot::Decide() {
     const Opponent* target = nearest;
     if (const Transform* followed = player->followedEnemy.Get()) {
         const Opponent* o = followed->gameObject().GetComponent<Opponent>();
-        if (o && !o->IsDead() && o->IsActiveAndEnabled())
+        if (o && !o->IsDead() && o->IsActiveAndEnabled() &&
+            std::find(givenUp.begin(), givenUp.end(), o) == givenUp.end())
             target = o;
     }
     const glm::vec2 targetAt = Ground(target->transform().Position());
@@ -408,7 +423,18 @@ void AutoplayBot::Decide() {
         DrawThrowErrors();
     wasReady = true;
     // The thrown box is 6 units wide and flies 8 × (1 + 2r) units out; keep a margin on both.
-    const float reach = (Lightsaber::kOutwardSpeed * (1.0f + 2.0f * saber->ChargeRatio()) + 1.0f) * reachScale;
+    float reach = (Lightsaber::kOutwardSpeed * (1.0f + 2.0f * saber->ChargeRatio()) + 1.0f) * reachScale;
+    if (CountThrowsAt(target, saber->ThrowCount()) >= kThrowsBeforeClosingIn) {
+        reach = kCloseInReach;  // pressed into a wall where throws miss it: the spin takes it
+        closingIn += dt;
+        if (closingIn > kCloseInSeconds) {
+            // Out of reach inside a wall: left alone; the finish line ends a level all the same.
+            givenUp.push_back(target);
+            closingIn = 0.0f;
+        }
+    } else {
+        closingIn = 0.0f;
+    }
     const Transform* model = player->characterTransform.Get();
     glm::vec2 facing = Unit(Ground(model ? model->Forward() : player->transform().Forward()));
     const float cosine = targetDistance > 1e-3f ? glm::dot(facing, toTarget / targetDistance) : 1.0f;
@@ -420,11 +446,13 @@ void AutoplayBot::Decide() {
     // A shot about to arrive is met with a spin when the throw that follows goes the target's way, or
     // when it is too close to step aside from; otherwise the fan below steps out of its way.
     const bool meetShot = shotIncoming && (cosine > 0.5f || ShotClearance(me, me, skill.spinWarning * 0.5f) < 0.5f);
-    if (nearestClearance < skill.spinClearance || meetShot || (aligned && targetDistance <= reach)) {
+    const bool inSight = walkGrid.Sees(me, targetAt);
+    if (nearestClearance < skill.spinClearance || meetShot || (aligned && inSight && targetDistance <= reach)) {
         phase = Phase::Throw;  // let go: spin, then throw
         return;
     }
-    if (targetDistance > reach - 1.0f || !player->followedEnemy) {
+    // A target behind a wall or a block is walked round to, never thrown at.
+    if (targetDistance > reach - 1.0f || !player->followedEnemy || !inSight) {
         // Walking at it also turns the character towards it when nothing is followed.
         phase = Phase::Approach;
         axes = ChooseDirection(me, walkGrid.Toward(me, targetAt), 2.5f, 3.0f);

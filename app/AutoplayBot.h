@@ -103,6 +103,12 @@ public:
     static constexpr float kShotSpinDistance = 2.0f;
 
     static constexpr double kVaryEvery = 0.4;
+    // An enemy that outlives this many throws in a row (one pressed into a wall, where the saber
+    // meets the wall first) is walked up to and spun at: its reach, world units.
+    static constexpr int kThrowsBeforeClosingIn = 3;
+    static constexpr float kCloseInReach = 2.2f;
+    // Seconds of closing in after which such an enemy is given up (the finish line still ends the level).
+    static constexpr float kCloseInSeconds = 6.0f;
 
 
     void Poll(Input& input, double time) override;
@@ -141,6 +147,8 @@ private:
     void Vary(double time);
 
     void Decide();
+    // The throws made in a row at this target, the last one counted when the count moved on.
+    int CountThrowsAt(const Opponent* target, int throwCount);
     // A fresh aim and reach error for the next throw (zero for the expert).
     void DrawThrowErrors();
 
@@ -163,6 +171,11 @@ private:
     std::vector<Opponent*> scratch;
     std::vector<Coin*> coinScratch;
     float coinTimeLeft = kCoinBudget;
+    const Opponent* lastTarget = nullptr;
+    int lastThrowCount = 0;
+    int throwsAtTarget = 0;
+    float closingIn = 0.0f;
+    std::vector<const Opponent*> givenUp;
     // Walls and blocks of the level in play, as ground rectangles (x, z in Bounds' x and y).
     Ref<Level> obstaclesOf;
     std::vector<Bounds> obstacles;

@@ -22,6 +22,7 @@ void WalkGrid::Build(const glm::vec2& min, const glm::vec2& max) {
             walkable[static_cast<size_t>(z) * width + x] = on;
         }
     }
+    open = walkable;
     // Keep a cell's width from the edges, so that the way leaves room for the bot's margin from walls
     // and blocks and never leads through a gap too narrow to walk without scraping.
     std::vector<uint8_t> wide(walkable.size(), 0);
@@ -68,6 +69,25 @@ bool WalkGrid::ClearLine(const glm::vec2& a, const glm::vec2& b) const {
     return true;
 }
 
+bool WalkGrid::Sees(const glm::vec2& a, const glm::vec2& b) const {
+    // The ends may stand on the mesh's edge by a wall (an enemy, the player): only the way between
+    // counts, on the cells the mesh covers.
+    const float length = glm::distance(a, b);
+    if (Empty() || length <= 2.0f * kSightEnds)
+        return true;
+    const int steps = static_cast<int>(std::ceil(length / (0.25f * kCell)));
+    for (int i = 0; i <= steps; ++i) {
+        const float along = length * static_cast<float>(i) / static_cast<float>(steps);
+        if (along < kSightEnds || along > length - kSightEnds)
+            continue;
+        int x = 0, z = 0;
+        const glm::vec2 p = a + (b - a) * (along / length);
+        if (!CellOf(p, x, z) || !open[static_cast<size_t>(z) * width + x])
+            return false;
+    }
+    return true;
+}
+
 bool WalkGrid::Step(int x, int z, int dx, int dz) const {
     // Diagonals only between two walkable sides, so that the way never cuts a corner.
     return (dx || dz) && Walkable(x + dx, z + dz) && Walkable(x + dx, z) && Walkable(x, z + dz);
@@ -95,6 +115,23 @@ void WalkGrid::Flood(int goalX, int goalZ) {
             }
         }
     }
+}
+
+bool WalkGrid::NearestWalkable(int& x, int& z) const {
+    // A goal by a wall or a block (an enemy, a coin) lies on the edge the grid keeps clear of: the
+    // way leads to the closest walkable cell around it, never straight into the wall.
+    for (int r = 0; r <= kGoalSearch; ++r) {
+        for (int dz = -r; dz <= r; ++dz) {
+            for (int dx = -r; dx <= r; ++dx) {
+                if (std::max(std::abs(dx), std::abs(dz)) == r && Walkable(x + dx, z + dz)) {
+                    x += dx;
+                    z += dz;
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
 }
 
 bool WalkGrid::NearestReached(int& x, int& z) const {
@@ -127,7 +164,7 @@ bool WalkGrid::NearestReached(int& x, int& z) const {
 glm::vec2 WalkGrid::Toward(const glm::vec2& from, const glm::vec2& goal) {
     const glm::vec2 straight = glm::length(goal - from) > 1e-4f ? glm::normalize(goal - from) : glm::vec2(0.0f);
     int gx = 0, gz = 0, x = 0, z = 0;
-    if (Empty() || ClearLine(from, goal) || !CellOf(goal, gx, gz) || !CellOf(from, x, z) || !Walkable(gx, gz))
+    if (Empty() || ClearLine(from, goal) || !CellOf(goal, gx, gz) || !CellOf(from, x, z) || !NearestWalkable(gx, gz))
         return straight;
     if (gx != floodedX || gz != floodedZ)
         Flood(gx, gz);

@@ -7,6 +7,7 @@
 #include "flow/FinishLineDirecter.h"
 #include "flow/GameManager.h"
 #include "flow/Level.h"
+#include "flow/LevelEscalation.h"
 #include "flow/LevelManager.h"
 #include "flow/GameSettings.h"
 #include "flow/MainMenuScript.h"
@@ -22,6 +23,7 @@ void RegisterFlowTypes() {
     ComponentRegistry::Global().Register<GameManager>("GameManager");
     ComponentRegistry::Global().Register<LevelManager>("LevelManager");
     ComponentRegistry::Global().Register<Level>("Level");
+    ComponentRegistry::Global().Register<LevelEscalation>("LevelEscalation");
     ComponentRegistry::Global().Register<TutorialLevel>("TutorialLevel");
     ComponentRegistry::Global().Register<TutorialLevelStep>("TutorialLevelStep");
     ComponentRegistry::Global().Register<FinishLine>("FinishLine");

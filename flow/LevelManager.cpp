@@ -1,12 +1,16 @@
 #include "flow/LevelManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "enemies/EnemyGroup.h"
 #include "flow/FinishLine.h"
 #include "flow/Level.h"
+#include "flow/LevelEscalation.h"
 #include "flow/TutorialLevel.h"
 #include "levelgen/LevelGenerator.h"
 
@@ -39,7 +43,7 @@ LevelManager::Placement LevelManager::PlacementFor(int level) const {
         return {levels[static_cast<size_t>(level % count)].Get(), level / count};
     }
     const int tier = std::min((level - count) / std::max(endlessTierLength, 1), static_cast<int>(endless.size()) - 1);
-    return {endless[static_cast<size_t>(tier)].Get(), stored};
+    return {endless[static_cast<size_t>(tier)].Get(), stored, level + 1 - count};
 }
 
 bool LevelManager::IsBossLevel(int storedLevel) const {
@@ -66,8 +70,10 @@ void LevelManager::SpawnLevel(int level) {
     for (int attempt = 0;; ++attempt) {
         GameObject& copy = Engine::Instance().Instantiate(*placement.original);
         spawned = &copy;
-        if (BuildsAFinish(copy, placement.seedPass + attempt * kRetryPassStride) || attempt + 1 >= kBuildAttempts)
+        if (BuildsAFinish(copy, placement.seedPass + attempt * kRetryPassStride) || attempt + 1 >= kBuildAttempts) {
+            Escalate(copy, placement);
             return;
+        }
         // A layout that grew into itself before it reached the finish cannot be won: this copy goes
         // before it ever starts, and the next seed of the same number is built instead.
         copy.SetActive(false);
@@ -89,7 +95,31 @@ bool LevelManager::BuildsAFinish(GameObject& copy, int seedPass) {
         Log::Error("LevelGenerator on '" + copy.Name() + "': the level build stopped: " + e.what());
         return true;
     }
-    return copy.GetComponentInChildren<FinishLine>() != nullptr;
+    const FinishLine* finish = copy.GetComponentInChildren<FinishLine>();
+    if (!finish)
+        return false;
+    // A layout that grew too few fights for its level, or whose finish lies straight ahead of the
+    // start (won by running forward), is built again too.
+    const auto* escalation = copy.GetComponent<LevelEscalation>();
+    if (!escalation || escalation->minGroups <= 0)
+        return true;
+    const glm::vec3 toFinish = finish->transform().Position() - copy.transform().Position();
+    if (std::abs(toFinish.x) < kStraightRunHalfWidth && finish->transform().Forward().z > 0.7f)
+        return false;
+    std::vector<EnemyGroup*> groups;
+    copy.GetComponentsInChildren(groups);
+    return static_cast<int>(groups.size()) >= escalation->minGroups;
+}
+
+void LevelManager::Escalate(GameObject& copy, const Placement& placement) {
+    auto* escalation = copy.GetComponent<LevelEscalation>();
+    if (!escalation)
+        return;
+    if (placement.levelsPast > 0)
+        escalation->shares = LevelEscalation::ForEndless(placement.levelsPast);
+    // The generator's seed is the number's own (pass and retries included), so the level repeats.
+    const auto* generator = copy.GetComponentInChildren<LevelGenerator::Scripts::LevelGenerator>();
+    escalation->Apply(static_cast<uint32_t>(generator ? generator->Seed : placement.seedPass));
 }
 
 TutorialLevel* LevelManager::SpawnTutorialLevel() {

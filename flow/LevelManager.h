@@ -5,7 +5,8 @@
 // the endless levels: endlessBossLevels on every bossInterval-th number, endlessLevels otherwise, one
 // tier (one entry further down its list, the last kept for ever) every endlessTierLength levels, and
 // the generator of the placed copy seeded by the level number, so that a number always builds the
-// same level. Without endless templates the campaign wraps around (stored level count + 1 places the
+// same level. A copy that carries a LevelEscalation gets its shares applied after the build, an
+// endless one with the shares of its number (LevelEscalation::ForEndless). Without endless templates the campaign wraps around (stored level count + 1 places the
 // first template again).
 #include <vector>
 
@@ -30,6 +31,7 @@ public:
     struct Placement {
         const GameObject* original = nullptr;
         int seedPass = 0;
+        int levelsPast = 0;  // endless levels: how far past the campaign (1 for the first); else 0
     };
     Placement PlacementFor(int level) const;
     // Whether stored level n (1-based; 0 is the tutorial) is a boss level: its template says so.
@@ -45,12 +47,16 @@ public:
     void VisitFields(FieldVisitor& v) override;
 
 private:
-    // A generated layout without a finish line is built again from another seed, at most this often.
+    // A generated layout without a finish line (or too few fights) is built again from another seed, at most this often.
     static constexpr int kBuildAttempts = 8;
     static constexpr int kRetryPassStride = 100003;
+    // Half the width of the lane a run straight ahead from the start sweeps (half a section tile).
+    static constexpr float kStraightRunHalfWidth = 8.0f;
     void SpawnLevel(int level);
     // Builds the layout of a copy that carries a generator, seeded for the pass; false when the
-    // layout has no finish line.
+    // layout has no finish line, or (when its LevelEscalation asks for a number of groups) fewer
+    // groups than that or a finish straight ahead of the start.
     static bool BuildsAFinish(GameObject& copy, int seedPass);
+    static void Escalate(GameObject& copy, const Placement& placement);
     Ref<GameObject> spawned;
 };

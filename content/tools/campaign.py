@@ -2,9 +2,9 @@
 generated), and the generated levels of endless play after it. Called from make_content.py.
 
 Stored level n (1 ... len(CAMPAIGN)) places CAMPAIGN[n - 1]; every BOSS_INTERVAL-th level is a boss
-level. After the campaign the spawner places a template of ENDLESS (ENDLESS_BOSS on every
-BOSS_INTERVAL-th number), one tier harder every ENDLESS_TIER_LENGTH levels, the generator seeded by the
-level number (flow/LevelManager.h). Difficulty is measured with `boomblade balance` (docs/balance.md).
+level. After the campaign the spawner places the ENDLESS template (ENDLESS_BOSS on every
+BOSS_INTERVAL-th number), the generator seeded by the level number and the enemies thinned, raised and
+hurried by a smooth function of it (flow/LevelManager.h, flow/LevelEscalation.h). Difficulty is measured with `boomblade balance` (docs/balance.md).
 """
 
 import armed
@@ -144,18 +144,29 @@ def _kit(tier, boss=False):
     return list(dict.fromkeys(names))
 
 
-# Generated levels of the campaign and of endless play: name, seed, MaxLevelSize, MaxAllowedOrder, tier, boss.
-# The depth limit leaves room for the finish after the longest branch (as in level_sections.py).
-GENERATED = [("Generated4", 4421, 12, 14, 2, False), ("Generated5", 5003, 13, 15, 3, False),
-             ("Generated6", 6151, 14, 16, 3, False), ("Generated7", 7411, 15, 16, 3, False)]
-ENDLESS = [("Endless%d" % t, 9001 + 7 * t, 12 + t, 14 + t, t, False) for t in (1, 2, 3)]
-ENDLESS_BOSS = [("EndlessBoss%d" % t, 9901 + 7 * t, 13 + t, 15 + t, t, True) for t in (1, 2, 3)]
+# Generated levels of the campaign and of endless play: name, seed, MaxLevelSize, MaxAllowedOrder, tier, boss,
+# and the shares of their LevelEscalation (kept basic and armed enemies, basic ones raised to life 2,
+# timer scale; flow/LevelEscalation.h). The depth limit leaves room for the finish after the longest
+# branch (as in level_sections.py).
+GENERATED = [("Generated4", 4421, 12, 14, 2, False, (1.0, 1.0, 0.5, 1.0)),
+             ("Generated5", 5003, 13, 15, 3, False, (1.0, 1.0, 0.4, 1.0)),
+             ("Generated6", 6151, 14, 16, 3, False, (1.0, 1.0, 0.3, 0.6)),
+             ("Generated7", 7411, 15, 16, 3, False, (1.0, 1.0, 0.0, 1.0))]
+# Endless play: one template and one boss template of the fullest kit; the spawner sets their shares
+# from the level number (LevelEscalation::ForEndless), so the difficulty rises smoothly with it.
+# An endless layout grows at least this many enemy groups (its finish's guards included).
+MIN_GROUPS = 4
+ENDLESS = [("Endless", 9022, 15, 17, 3, False, None)]
+ENDLESS_BOSS = [("EndlessBoss", 9922, 16, 18, 3, True, None)]
 
 
-def _generated(mc, name, seed, size, depth, tier, boss, caps):
+def _generated(mc, name, seed, size, depth, tier, boss, shares, caps):
     level = ls.generated_level(mc, name, seed, size, depth, _kit(tier, boss), caps)
     comps = level["root"]["components"]
     comps[1]["isBossLevel"] = boss
+    basic, armed_share, raised, timer = shares or (1.0, 1.0, 0.0, 1.0)
+    comps.append({"type": "LevelEscalation", "basicShare": basic, "armedShare": armed_share,
+                  "raisedShare": raised, "timerScale": timer, "minGroups": MIN_GROUPS if shares is None else 0})
     return level
 
 

@@ -176,13 +176,10 @@ TEST_F(GameContentTest, StoredLevelsPlaceTheirTemplates) {
         {18, "Boss3", 36, false},
         {23, "Generated7", 0, true},
         {24, "Boss4", 37, false},
-        {25, "Endless1", 0, true},   // past the campaign: generated, seeded by the level number
-        {30, "EndlessBoss1", 0, false},
-        {31, "Endless2", 0, true},
-        {36, "EndlessBoss2", 0, false},
-        {43, "Endless3", 0, true},
-        {125, "Endless3", 0, true},  // the hardest tier stays
-        {126, "EndlessBoss3", 0, false},
+        {25, "Endless", 0, true},   // past the campaign: generated, seeded by the level number
+        {30, "EndlessBoss", 0, false},
+        {125, "Endless", 0, true},
+        {126, "EndlessBoss", 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("stored level " + std::to_string(c.stored));
