@@ -85,6 +85,8 @@ public:
 
     int Execute() {
         RegisterAllTypes();
+        if (!RecordableScene())
+            return 2;
         if (!LoadReplay() || !OpenFiles() || !Assemble() || !PrepareStress() || !AddScenes())
             return 1;
         ConnectTrace();
@@ -96,6 +98,16 @@ private:
     bool Refuse(const std::string& why) {
         err << why << "\n";
         return false;
+    }
+
+    // A replay may name only a scene of the content folder (see LoadReplay), so a recording of any
+    // other scene is refused before anything is written, rather than made and then refused.
+    bool RecordableScene() {
+        std::string what;
+        if (!Recording() || o.sceneFile.empty() || library.Root().ContentPathOf(o.sceneFile, what))
+            return true;
+        return Refuse("--record: the scene '" + o.sceneFile + "' is not a file of the content folder (" + what +
+                      "); a recording can be replayed only from a scene inside it");
     }
 
     // A replay brings its own frame time, seed, scene and frame count.

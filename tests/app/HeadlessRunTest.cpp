@@ -222,13 +222,36 @@ TEST_F(HeadlessRunTest, ContentErrorsStopTheRunBeforeItStarts) {
     EXPECT_EQ(out.str(), "");
     EXPECT_FALSE(fs::exists(dir / "run.replay"));
 
-    // A scene given with --scene replaces the list's game scene.
-    Write("mine.json", R"({"objects": [{"name": "Mine", "components": [{"type": "Wanderer"}]}]})");
-    o.sceneFile = P("mine.json");
+    // A scene given with --scene replaces the list's game scene, and its recording replays.
+    const std::string mine = R"({"objects": [{"name": "Mine", "components": [{"type": "Wanderer"}]}]})";
+    Write("content/scenes/mine.json", mine);
+    o.sceneFile = P("content/scenes/mine.json");
     o.watch = {"Mine"};
     ASSERT_EQ(Run(o), 0) << err.str();
     EXPECT_NE(Read("recorded.jsonl").find(R"("event":"watch","name":"Mine","active":true)"),
               std::string::npos);
+    HeadlessOptions again = Replaying();
+    again.watch = {"Mine"};
+    ASSERT_EQ(Run(again), 0) << err.str();
+    EXPECT_EQ(Read("replayed.jsonl"), Read("recorded.jsonl"));
+}
+
+// A replay names only scenes of the content folder, so recording any other scene is refused before
+// a file is written; without --record such a scene plays.
+TEST_F(HeadlessRunTest, RecordingASceneFromOutsideTheContentFolderIsRefusedUpFront) {
+    Write("mine.json", R"({"objects": [{"name": "Mine", "components": [{"type": "Wanderer"}]}]})");
+    HeadlessOptions o = Recording();
+    o.sceneFile = P("mine.json");
+    EXPECT_EQ(Run(o), 2);
+    EXPECT_EQ(err.str().substr(0, 60), ("--record: the scene '" + P("mine.json") + "' is not a file of").substr(0, 60));
+    EXPECT_NE(err.str().find("; a recording can be replayed only from a scene inside it\n"), std::string::npos)
+        << err.str();
+    EXPECT_EQ(out.str(), "");
+    for (const char* written : {"run.replay", "recorded.jsonl", "data/.lock"})
+        EXPECT_FALSE(fs::exists(dir / written)) << written;
+    EXPECT_EQ(Read("data/prefs.json"), R"({"LevelTemporary": 3})");
+    o.recordFile.clear();
+    EXPECT_EQ(Run(o), 0) << err.str();
 }
 
 TEST_F(HeadlessRunTest, ASecondGameOnTheDataFolderOrAFailedSaveIsAFailedRun) {
