@@ -17,6 +17,7 @@
 #include "engine/core/BoundedRead.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/PrefsFileScan.h"
 
 namespace fs = std::filesystem;
 
@@ -102,17 +103,21 @@ void PlayerPrefs::Load() {
     std::string text, problem;
     std::map<std::string, PrefValue, std::less<>> loaded;
     const bool read = BoundedRead::File(filePath, kMaxBytes, text, problem);  // else problem says why
-    if (read && BoundedRead::JsonDepth(text) > kMaxDepth) {
+    // Values the parser would refuse the whole file for are set aside key by key first.
+    const PrefsFileScan scan = read ? PrefsFileScan::Of(text) : PrefsFileScan{};
+    if (read && BoundedRead::JsonDepth(scan.text) > kMaxDepth) {
         problem = "expected one object of keys and plain values";
     } else if (read) {
         try {
-            const nlohmann::json doc = nlohmann::json::parse(text);
+            const nlohmann::json doc = nlohmann::json::parse(scan.text);
             if (!doc.is_object())
                 throw std::runtime_error("the top level is not an object");
             // A key that cannot be read falls back to its default alone; the others are kept.
             for (const auto& item : doc.items()) {
-                std::string why;
-                if (std::optional<PrefValue> value = ReadValue(item.value(), why))
+                const auto setAside = scan.unreadable.find(item.key());
+                std::string why = setAside != scan.unreadable.end() ? setAside->second : "";
+                std::optional<PrefValue> value = why.empty() ? ReadValue(item.value(), why) : std::nullopt;
+                if (value)
                     loaded[item.key()] = std::move(*value);
                 else
                     Log::Warning(filePath + ": /" + item.key() + ": " + why + "; it reads as its default");

@@ -8,7 +8,8 @@
 // file or the new one, never a torn one. A file that cannot be
 // read is kept aside as prefs.json.unreadable-<n> with a warning, and play goes on from defaults;
 // only regular files up to 1 MiB are read. A single key whose value is of no type here (or does not
-// fit one) reads as its default with a warning naming it, and the other keys are kept. A value stored
+// fit one, even beyond a double: PrefsFileScan.h) reads as its default with a warning naming it, and
+// the other keys are kept. A value stored
 // with another type reads as the caller's default. Temporary files left by a killed save are removed
 // when the prefs are loaded.
 //

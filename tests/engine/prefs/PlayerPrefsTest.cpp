@@ -77,8 +77,8 @@ TEST_F(PlayerPrefsTest, AValueOfAnotherTypeReadsAsTheDefault) {
 }
 
 TEST_F(PlayerPrefsTest, UnreadableFilesAreKeptAsideAndPlayGoesOnFromDefaults) {
-    const char* damaged[] = {"{\"LevelTemporary\": 3", "[1, 2]", "{\"LevelTemporary\": 1e400}",
-                             "\x01\x02garbage"};
+    const char* damaged[] = {"{\"LevelTemporary\": 3", "[1, 2]", "{\"LevelTemporary\": 1e400",
+                             "{\"LevelTemporary\": 1e400}}", "{\"\xff\": 3}", "\x01\x02garbage"};
     int n = 0;
     for (const char* text : damaged) {
         ++n;
@@ -129,17 +129,48 @@ TEST_F(PlayerPrefsTest, AFailedSaveLeavesTheStoredFileAsItWas) {
 }
 
 TEST_F(PlayerPrefsTest, AKeyThatCannotBeReadFallsBackAloneWithAWarningNamingIt) {
-    const char* bad[] = {"2147483648", "-2147483649", "18446744073709551611", "1e39", "true", "null",
-                         "[3]", "{\"level\": 3}"};
-    for (const char* value : bad) {
+    const std::string deep = std::string(100, '[') + std::string(100, ']');
+    const std::pair<std::string, std::string> bad[] = {
+        // (the stored value, the warning after "/LevelTemporary: ")
+        {"2147483648", "2147483648 is outside -2147483648 … 2147483647"},
+        {"-2147483649", "-2147483649 is outside -2147483648 … 2147483647"},
+        {"18446744073709551611", "18446744073709551611 is outside -2147483648 … 2147483647"},
+        {"1e39", "1e+39 is beyond the range of a stored number"},
+        // Values the JSON parser refuses outright, with the whole file.
+        {"1e400", "1e400 is beyond the range of a stored number"},
+        {"-1E+400", "-1E+400 is beyond the range of a stored number"},
+        {"1" + std::string(400, '0'), "1" + std::string(400, '0') + " is beyond the range of a stored number"},
+        {"\"\xff\xfe\"", "not a valid text (bad UTF-8 or a bad escape)"},
+        {"\"\\ud800\"", "not a valid text (bad UTF-8 or a bad escape)"},
+        {"\"tab\there\"", "not a valid text (bad UTF-8 or a bad escape)"},
+        {deep, "expected an integer, a number or a text, not array"},
+        {"[1e400, \"]\"]", "expected an integer, a number or a text, not array"},
+        {"{\"level\": 3}", "expected an integer, a number or a text, not object"},
+        {"true", "expected an integer, a number or a text, not boolean"},
+        {"null", "expected an integer, a number or a text, not null"},
+    };
+    for (const auto& [value, why] : bad) {
         fs::create_directories(dir);
-        { std::ofstream(dir / "prefs.json") << "{\"LevelTemporary\": " << value << ", \"CoinsTemporary\": 12}"; }
+        {
+            std::ofstream(dir / "prefs.json") << "{\"Music\": \"on\",\n \"LevelTemporary\": " << value
+                                              << ", \"CoinsTemporary\": 12, \"Volume\": 0.5}";
+        }
         MemoryLogSink sink;
         auto e = Run();
         EXPECT_EQ(PlayerPrefs::GetInt("LevelTemporary", 1), 1) << value;
+        EXPECT_FALSE(PlayerPrefs::HasKey("LevelTemporary")) << value;
         EXPECT_EQ(PlayerPrefs::GetInt("CoinsTemporary"), 12) << value << ": the other keys are kept";
-        EXPECT_TRUE(sink.Contains(LogLevel::Warning, "prefs.json: /LevelTemporary: ")) << value;
+        EXPECT_EQ(PlayerPrefs::GetString("Music"), "on") << value;
+        EXPECT_EQ(PlayerPrefs::GetFloat("Volume"), 0.5f) << value;
+        EXPECT_TRUE(sink.Contains(LogLevel::Warning, "prefs.json: /LevelTemporary: " + why + "; it reads as its default"))
+            << value << "\n" << (sink.lines.empty() ? "" : sink.lines.front().text);
         EXPECT_FALSE(fs::exists(dir / "prefs.json.unreadable-1")) << value;
+    }
+    // Written twice, the later value counts, as the parser has it.
+    { std::ofstream(dir / "prefs.json") << R"({"LevelTemporary": 1e400, "LevelTemporary": 4})"; }
+    {
+        auto e = Run();
+        EXPECT_EQ(PlayerPrefs::GetInt("LevelTemporary"), 4);
     }
     // A value of the right type outside what the caller allows falls back the same way.
     { std::ofstream(dir / "prefs.json") << "{\"LevelTemporary\": -5}"; }

@@ -1,0 +1,18 @@
+#pragma once
+// A first look at the text of prefs.json, key by key, for the values that would make the JSON parser
+// refuse the whole file and lose every key with them: a number beyond a double (1e400), a text that
+// is not valid UTF-8 or has a bad escape, and (as no stored value is one) any list or object,
+// however deep. Each is put out of the way as null and named with its key, so that it alone falls
+// back to its default. Linear and without recursion; a text that is not one object of keys is
+// given back as it was, for the parser to say what is wrong with it.
+#include <map>
+#include <string>
+#include <string_view>
+
+struct PrefsFileScan {
+    std::string text;  // what the parser is given
+    // Top-level key → why its value cannot be read (the later one when a key is written twice).
+    std::map<std::string, std::string, std::less<>> unreadable;
+
+    static PrefsFileScan Of(std::string_view text);
+};
