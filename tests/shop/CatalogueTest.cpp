@@ -74,7 +74,8 @@ TEST_F(CatalogueTest, EveryBrokenRuleNamesTheFileTheItemAndWhatWasExpected) {
     unknownKey["colour"] = "red";
     const Case cases[] = {
         {"no items", json::array(), "/items", "at least one item"},
-        {"a default that costs", {Saber("plain", 5)}, "/items/0/price", "expected 0"},
+        // json::array: clang reads a braced list of one json as a copy of it, not as a list.
+        {"a default that costs", json::array({Saber("plain", 5)}), "/items/0/price", "expected 0"},
         {"a price that does not rise", {Saber("plain", 0), Saber("red", 100), Saber("blue", 100)}, "/items/2/price",
          "more than the previous item's 100 coins"},
         {"a repeated id", {Saber("plain", 0), Saber("plain", 10)}, "/items/1/id", "id of an earlier item"},
