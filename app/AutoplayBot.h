@@ -11,6 +11,9 @@
 //   - no enemy chasing and none near: walk to the nearest revealed coin until its magnet takes it;
 //   - every enemy dead: pick up the coins still lying about, then run through the finish line.
 // Coin hunting has a budget per level (kCoinBudget seconds), so a coin out of reach never stalls it.
+// An enemy behind a wall or a block is walked round to, never thrown at; one that outlives
+// kThrowsBeforeClosingIn throws in a row is walked up to and spun at, and given up after
+// kCloseInSeconds of that, so that an enemy pushed into a wall never stalls the play.
 // Each move is the safest of a fan of directions (enemies predicted to run at the player, bullets and
 // missiles on their straight flight, walls and blocks of the level kept clear), leaning towards the
 // goal of the moment. A bullet or missile about to reach the player is met with a spin when the saber

@@ -31,9 +31,10 @@ protected:
     scenario::RunFolder folder{"boom-balance"};
 };
 
-// A hand-made level, a generated one and a boss level of each block of six, and an endless one.
+// A hand-made level, a generated one and a boss level of each block of six, and endless ones; in
+// level 59 the expert (seed 2) used to throw for ever at an enemy pressed into a wall.
 TEST_F(BalanceTest, TheExpertWinsAndRunningForwardLoses) {
-    for (const int level : {4, 6, 11, 14, 18, 22, 24, 26}) {
+    for (const int level : {4, 6, 11, 14, 18, 22, 24, 26, 59}) {
         SCOPED_TRACE("level " + std::to_string(level));
         for (const uint64_t seed : {1u, 2u}) {
             const json expert = Play(level, "random", seed);
