@@ -87,6 +87,11 @@ void BM_RenderCrowdFrame(benchmark::State& state) {
 
     Crowd crowd;
     crowd.Build(engine, static_cast<int>(state.range(0)));
+    // range(1) more enemies far to the side, out of view, whose shadows cannot reach it.
+    Crowd aside;
+    aside.Build(engine, static_cast<int>(state.range(1)));
+    for (Transform* t : aside.enemies)
+        t->SetPosition(t->Position() + glm::vec3(-45.0f, 0.0f, 0.0f));
     auto fxMaterial = std::make_shared<Material>();
     fxMaterial->blend = BlendMode::Additive;
     fxMaterial->lit = false;
@@ -121,7 +126,7 @@ void BM_RenderCrowdFrame(benchmark::State& state) {
     state.counters["particles"] = s.particles;
     state.SetLabel(rs.ContextDescription());
 }
-BENCHMARK(BM_RenderCrowdFrame)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderCrowdFrame)->Args({500, 0})->Args({500, 1000})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same frame without drawing (headless): the cost the simulation side of the renderer adds
 // (particle updates, trail sampling) when no screenshot is due.

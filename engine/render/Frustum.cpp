@@ -1,5 +1,7 @@
 #include "engine/render/Frustum.h"
 
+#include <algorithm>
+
 Frustum::Frustum(const glm::mat4& m) {
     // Rows of the matrix (GLM is column-major).
     const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
@@ -15,11 +17,15 @@ Frustum::Frustum(const glm::mat4& m) {
 }
 
 bool Frustum::Intersects(const Bounds& box) const {
+    return IntersectsSwept(box, glm::vec3(0.0f));
+}
+
+bool Frustum::IntersectsSwept(const Bounds& box, const glm::vec3& sweep) const {
     for (const glm::vec4& p : planes) {
-        // The corner furthest along the plane's normal.
-        const glm::vec3 corner(p.x >= 0 ? box.Max().x : box.Min().x, p.y >= 0 ? box.Max().y : box.Min().y,
-                               p.z >= 0 ? box.Max().z : box.Min().z);
-        if (glm::dot(glm::vec3(p), corner) + p.w < 0.0f)
+        // The corner furthest along the plane's normal, at whichever end of the sweep is further.
+        const glm::vec3 n(p);
+        const float furthest = glm::dot(n, box.center) + glm::dot(glm::abs(n), box.extents) + p.w;
+        if (furthest + std::max(0.0f, glm::dot(n, sweep)) < 0.0f)
             return false;
     }
     return true;

@@ -64,6 +64,11 @@ void RenderSystem::Render() {
     ++framesDrawn;
 }
 
+void RenderSystem::SetReferenceDrawing(bool on) {
+    surface->MakeCurrent();
+    scene->SetReferenceDrawing(on);
+}
+
 void RenderSystem::WaitForGpu() const {
     surface->MakeCurrent();
     glFinish();

@@ -39,6 +39,10 @@ public:
     // Blocks until the GPU has finished the frame (benchmarks time the whole frame with it).
     void WaitForGpu() const;
 
+    // On: the next frames are drawn without the renderer's savings, the picture they must keep
+    // (SceneRenderer::SetReferenceDrawing); tests compare the two.
+    void SetReferenceDrawing(bool on);
+
     // The frame just drawn, top row first, RGBA8. False (with a message) without a frame.
     bool ReadPixels(std::vector<uint8_t>& rgba, glm::ivec2& size, std::string& error) const;
     // Writes the frame just drawn as PNG; false with a message naming the file on failure.

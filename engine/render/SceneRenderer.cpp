@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <limits>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -24,6 +26,15 @@ constexpr GLsizei kInstanceStride = sizeof(glm::mat4) + sizeof(glm::mat3);
 static_assert(kInstanceStride == 100, "instance layout: mat4 then mat3, tightly packed");
 const void* Offset(size_t bytes) {
     return reinterpret_cast<const void*>(bytes);
+}
+
+bool IsUniform(const Texture& texture) {
+    const std::vector<uint8_t>& p = texture.Pixels();
+    for (size_t i = 4; i < p.size(); i += 4) {
+        if (std::memcmp(&p[i], &p[0], 4) != 0)
+            return false;
+    }
+    return true;
 }
 
 void ApplyBlend(BlendMode mode) {
@@ -161,6 +172,15 @@ void SceneRenderer::FreeReleased() {
     freedTextures.clear();
 }
 
+void SceneRenderer::SetReferenceDrawing(bool on) {
+    if (on == reference)
+        return;
+    reference = on;
+    for (auto& [id, t] : textures)  // uploaded again with the filtering this way wants
+        glDeleteTextures(1, &t.id);
+    textures.clear();
+}
+
 SceneRenderer::GpuMesh& SceneRenderer::MeshOnGpu(const Mesh& mesh) {
     auto [it, added] = meshes.try_emplace(mesh.Id());
     GpuMesh& g = it->second;
@@ -219,7 +239,10 @@ unsigned SceneRenderer::TextureOnGpu(const Texture* texture) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, texture->Pixels().data());
-        const bool linear = texture->filter == TextureFilter::Linear;
+        // A texture of one colour looks the same however it is filtered: sampled plainly it costs
+        // the software rasteriser a fraction of an anisotropic, mipmapped lookup (builtin:white is
+        // on every untextured material).
+        const bool linear = texture->filter == TextureFilter::Linear && (reference || !IsUniform(*texture));
         if (linear)
             glGenerateMipmap(GL_TEXTURE_2D);
         // Floors and stripes seen at a slant stay sharp without shimmering (the finish line's checker).
@@ -258,18 +281,33 @@ void SceneRenderer::BuildBatches(std::vector<const Item*>& list, bool sortByKey)
                 return a->material->blend < b->material->blend;
             if (a->material != b->material)
                 return a->material < b->material;
-            return a->mesh < b->mesh;
+            if (a->mesh != b->mesh)
+                return a->mesh < b->mesh;
+            return a->distance < b->distance;
         });
     }
     batches.clear();
     instances.clear();
     for (const Item* it : list) {
         if (batches.empty() || batches.back().mesh != it->mesh || batches.back().material != it->material) {
-            batches.push_back({it->mesh, it->material, static_cast<uint32_t>(instances.size()), 0});
+            batches.push_back({it->mesh, it->material, static_cast<uint32_t>(instances.size()), 0, it->distance});
         }
         ++batches.back().count;
+        batches.back().nearest = std::min(batches.back().nearest, it->distance);
         instances.push_back({it->model, glm::inverseTranspose(glm::mat3(it->model))});
     }
+}
+
+// The software rasteriser shades a pixel only if it passes the depth test first: drawing what is
+// near first (the ground under the camera before the backdrop below it) spares the shading of
+// everything it hides. Opaque batches go first, nearest first; additive ones keep their key order.
+void SceneRenderer::SortOpaqueFrontToBack() {
+    const auto opaqueEnd = std::partition_point(batches.begin(), batches.end(), [](const Batch& b) {
+        return b.material->blend == BlendMode::Opaque;
+    });
+    std::sort(batches.begin(), opaqueEnd, [](const Batch& a, const Batch& b) {
+        return a.nearest != b.nearest ? a.nearest < b.nearest : a.first < b.first;
+    });
 }
 
 void SceneRenderer::UploadInstances() {
@@ -342,11 +380,21 @@ void SceneRenderer::DrawShadows(const Camera& camera, const Light& light, Render
     lightViewProj = proj * view;
 
     const Frustum frustum(lightViewProj);
+    // With one camera, a caster whose shadow cannot fall on anything in its view is left out (with
+    // more, the others see the same map). The margin covers the filter's reach of about two texels.
+    const Frustum cameraView(camera.ViewProjectionMatrix());
+    const bool reachTest = !reference && cameras.size() == 1;
+    Bounds receivers;
+    const bool anyReceiver = reachTest && VisibleReceivers(cameraView, receivers);
     casters.clear();
     for (const Item& it : items) {
-        if (it.castShadows && frustum.Intersects(it.bounds))
-            casters.push_back(&it);
+        if (!it.castShadows || !frustum.Intersects(it.bounds))
+            continue;
+        if (reachTest && (!anyReceiver || !ShadowCanReachView(it.bounds, cameraView, receivers, dir, 2.0f * texel)))
+            continue;
+        casters.push_back(&it);
     }
+    stats.shadowCasters = static_cast<int>(casters.size());
     // Depth only: the material matters only for its sidedness, so batch by that and the mesh.
     std::sort(casters.begin(), casters.end(), [](const Item* a, const Item* b) {
         if (a->material->doubleSided != b->material->doubleSided)
@@ -358,7 +406,7 @@ void SceneRenderer::DrawShadows(const Camera& camera, const Light& light, Render
     for (const Item* it : casters) {
         if (batches.empty() || batches.back().mesh != it->mesh ||
             batches.back().material->doubleSided != it->material->doubleSided) {
-            batches.push_back({it->mesh, it->material, static_cast<uint32_t>(instances.size()), 0});
+            batches.push_back({it->mesh, it->material, static_cast<uint32_t>(instances.size()), 0, 0.0f});
         }
         ++batches.back().count;
         instances.push_back({it->model, glm::mat3(1.0f)});
@@ -388,6 +436,48 @@ void SceneRenderer::DrawShadows(const Camera& camera, const Light& light, Render
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     shadowsReady = true;
+}
+
+// Every item in the view's box, bounded together: shadows fall only on what is drawn.
+bool SceneRenderer::VisibleReceivers(const Frustum& view, Bounds& receivers) const {
+    bool any = false;
+    glm::vec3 lo(0.0f), hi(0.0f);
+    for (const Item& it : items) {
+        if (!view.Intersects(it.bounds))
+            continue;
+        lo = any ? glm::min(lo, it.bounds.Min()) : it.bounds.Min();
+        hi = any ? glm::max(hi, it.bounds.Max()) : it.bounds.Max();
+        any = true;
+    }
+    receivers = Bounds::FromMinMax(lo, hi);
+    return any;
+}
+
+// The shadow of a box is the box moved along the light. Only the stretch of that path inside the
+// receivers' box can darken a pixel (a slab test per axis gives it); the caster counts if that
+// stretch meets the view.
+bool SceneRenderer::ShadowCanReachView(const Bounds& caster, const Frustum& view, const Bounds& receivers,
+                                       glm::vec3 dir, float margin) {
+    const Bounds box{caster.center, caster.extents + glm::vec3(margin)};
+    float enter = 0.0f, leave = std::numeric_limits<float>::max();
+    for (int i = 0; i < 3; ++i) {
+        const float lo = receivers.Min()[i] - box.Max()[i];  // moved by s * dir[i], the boxes overlap
+        const float hi = receivers.Max()[i] - box.Min()[i];  // on this axis while lo <= s * dir[i] <= hi
+        if (std::abs(dir[i]) < 1e-6f) {
+            if (lo > 0.0f || hi < 0.0f)
+                return false;
+            continue;
+        }
+        float a = lo / dir[i], b = hi / dir[i];
+        if (a > b)
+            std::swap(a, b);
+        enter = std::max(enter, a);
+        leave = std::min(leave, b);
+        if (enter > leave)
+            return false;
+    }
+    const Bounds start{box.center + dir * enter, box.extents};
+    return view.IntersectsSwept(start, dir * (leave - enter));
 }
 
 // ---- mesh passes --------------------------------------------------------------------------------
@@ -446,6 +536,8 @@ void SceneRenderer::DrawCamera(const Camera& camera, bool first, glm::ivec2 draw
             it.distance = glm::distance(eye, it.bounds.center);
             transparent.push_back(&it);
         } else {
+            // To the nearest point of its box: a floor under the camera is nearer than what stands on it.
+            it.distance = reference ? 0.0f : glm::distance(eye, glm::clamp(eye, it.bounds.Min(), it.bounds.Max()));
             visible.push_back(&it);
         }
     }
@@ -481,6 +573,8 @@ void SceneRenderer::DrawCamera(const Camera& camera, bool first, glm::ivec2 draw
 
     // Opaque first, then additive (sorted by blend mode, then material, then mesh).
     BuildBatches(visible, true);
+    if (!reference)
+        SortOpaqueFrontToBack();
     UploadInstances();
     for (const Batch& b : batches) {
         ApplyBlend(b.material->blend);

@@ -21,6 +21,7 @@
 
 class Camera;
 class ComponentSets;
+class Frustum;
 class Light;
 class MeshRenderer;
 
@@ -36,6 +37,10 @@ public:
     // Draws the enabled components of one engine (its sets).
     void Draw(ComponentSets& enabled, glm::ivec2 drawable, RenderStats& stats);
     void SetTarget(unsigned framebuffer) { target = framebuffer; }
+    // On: the plain way, every saving off (textures of one colour filtered like any other, opaque
+    // batches in key order, every caster in the light's box drawn). The picture the savings keep;
+    // tests draw the same frame both ways and compare.
+    void SetReferenceDrawing(bool on);
     // Anisotropic filtering of mipmapped textures, where the driver has it (clamped to its maximum).
     static constexpr float kAnisotropy = 8.0f;
 
@@ -60,13 +65,14 @@ private:
         glm::mat4 model;
         Bounds bounds;
         bool castShadows;
-        float distance;  // to the camera, for sorting transparent items
+        float distance;  // to the camera: transparent items back to front, opaque ones front to back
     };
     struct Batch {
         const Mesh* mesh;
         const Material* material;
         uint32_t first;
         uint32_t count;
+        float nearest;  // the distance of its nearest item
     };
     struct EffectItem {
         const Material* material;
@@ -89,6 +95,10 @@ private:
     void DrawCamera(const Camera& camera, bool first, glm::ivec2 drawable, RenderStats& stats);
     void DrawSky(const Camera& camera, RenderStats& stats);
     void BuildBatches(std::vector<const Item*>& items, bool sortByKey);
+    void SortOpaqueFrontToBack();
+    bool VisibleReceivers(const Frustum& view, Bounds& receivers) const;
+    static bool ShadowCanReachView(const Bounds& caster, const Frustum& view, const Bounds& receivers,
+                                   glm::vec3 dir, float margin);
     void UploadInstances();
     void DrawBatch(const Batch& batch, bool shadowPass, RenderStats& stats);
     void SetMaterial(const Material& m);
@@ -110,6 +120,7 @@ private:
 
     glm::mat4 lightViewProj{1.0f};
     bool shadowsReady = false;
+    bool reference = false;
     std::vector<Item> items;
     std::vector<const Item*> visible, transparent, casters;
     std::vector<Batch> batches;

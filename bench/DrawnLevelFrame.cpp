@@ -1,0 +1,55 @@
+// One drawn frame of each stored level at its start (540 × 960 offscreen, Mesa llvmpipe here): the
+// whole game frame plus the wait for the rasteriser, which is where the pixels cost. The player
+// stands at the start; the level's first groups are in view.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <filesystem>
+
+#include "app/Registration.h"
+#include "bench/GameSceneBench.h"
+
+namespace {
+
+// CPU time of every thread of the process (the rasteriser's too), in milliseconds: steadier than the
+// wall clock on a busy machine.
+double ProcessCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-3;
+}
+
+void BM_DrawnLevelFrame(benchmark::State& state) {
+    RegisterAllTypes();
+    const auto dataDir = GameSceneBench::DataDir("drawn");
+    std::filesystem::remove_all(dataDir);
+    ContentLibrary library(GameScenes::DefaultContentRoot());
+    {
+        Engine engine;
+        AssemblyOptions assembly;
+        assembly.dataDir = dataDir.string();
+        if (!(assembly.renderer = GameSceneBench::OffscreenRenderer(state)))
+            return;
+        RenderSystem* renderer = nullptr;
+        if (!GameSceneBench::Load(state, engine, library, std::move(assembly), static_cast<int>(state.range(0)),
+                                  &renderer))
+            return;
+        for (int i = 0; i < 60; ++i)
+            engine.Tick(1.0f / 60.0f);
+        renderer->WaitForGpu();
+        const double cpuBefore = ProcessCpuMs();
+        for (auto _ : state) {
+            engine.Tick(1.0f / 60.0f);
+            renderer->WaitForGpu();
+        }
+        state.counters["processCpuMs"] = (ProcessCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
+        state.counters["drawCalls"] = renderer->Stats().drawCalls;
+        state.counters["shadowDrawCalls"] = renderer->Stats().shadowDrawCalls;
+        state.SetLabel("stored level " + std::to_string(state.range(0)));
+    }
+    std::filesystem::remove_all(dataDir);
+}
+BENCHMARK(BM_DrawnLevelFrame)->DenseRange(0, 12)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
