@@ -63,6 +63,7 @@ void GameObject::ChangeParent(Transform* newParent) {
         scene->RemoveRoot(*this);
     }
     t.parent = newParent;
+    t.Changed();
     if (newParent) {
         newParent->children.push_back(&t);
     } else if (scene) {

@@ -13,22 +13,44 @@ glm::vec3 Transform::LocalEulerAngles() const {
 }
 void Transform::SetLocalEulerAngles(const glm::vec3& d) {
     localRotation = Math::EulerToQuat(d);
+    Changed();
 }
 
-glm::vec3 Transform::Position() const {
-    return parent ? glm::vec3(parent->LocalToWorldMatrix() * glm::vec4(localPosition, 1.0f)) : localPosition;
+void Transform::Changed() {
+    ++version;
+    if (stale)
+        return;
+    stale = true;
+    for (Transform* c : children)
+        c->Changed();
+}
+
+void Transform::Refresh() const {
+    const glm::mat4 local = LocalMatrix();
+    if (parent) {
+        const WorldPlacement& up = parent->World();
+        world.matrix = up.matrix * local;
+        world.position = glm::vec3(up.matrix * glm::vec4(localPosition, 1.0f));
+        world.rotation = glm::normalize(up.rotation * localRotation);
+        world.scale = up.scale * localScale;
+    } else {
+        world.matrix = local;
+        world.position = localPosition;
+        world.rotation = localRotation;
+        world.scale = localScale;
+    }
+    stale = false;
+    inverseStale = true;
 }
 
 void Transform::SetPosition(const glm::vec3& p) {
     localPosition = parent ? glm::vec3(parent->WorldToLocalMatrix() * glm::vec4(p, 1.0f)) : p;
-}
-
-glm::quat Transform::Rotation() const {
-    return parent ? glm::normalize(parent->Rotation() * localRotation) : localRotation;
+    Changed();
 }
 
 void Transform::SetRotation(const glm::quat& r) {
     localRotation = parent ? glm::normalize(glm::inverse(parent->Rotation()) * r) : glm::normalize(r);
+    Changed();
 }
 
 glm::vec3 Transform::EulerAngles() const {
@@ -36,10 +58,6 @@ glm::vec3 Transform::EulerAngles() const {
 }
 void Transform::SetEulerAngles(const glm::vec3& d) {
     SetRotation(Math::EulerToQuat(d));
-}
-
-glm::vec3 Transform::LossyScale() const {
-    return parent ? parent->LossyScale() * localScale : localScale;
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
@@ -75,6 +93,7 @@ void Transform::Rotate(const glm::vec3& euler, Space relativeTo) {
     const glm::quat q = Math::EulerToQuat(euler);
     if (relativeTo == Space::Self) {
         localRotation = glm::normalize(localRotation * q);
+        Changed();
     } else {
         SetRotation(q * Rotation());
     }
@@ -84,6 +103,7 @@ void Transform::Rotate(const glm::vec3& axis, float degrees, Space relativeTo) {
     const glm::quat q = glm::angleAxis(degrees * Math::kDeg2Rad, glm::normalize(axis));
     if (relativeTo == Space::Self) {
         localRotation = glm::normalize(localRotation * q);
+        Changed();
     } else {
         SetRotation(q * Rotation());
     }
@@ -99,16 +119,18 @@ glm::mat4 Transform::LocalMatrix() const {
     return glm::scale(m, localScale);
 }
 
-glm::mat4 Transform::LocalToWorldMatrix() const {
-    return parent ? parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
-}
-
 glm::mat4 Transform::WorldToLocalMatrix() const {
-    return glm::inverse(LocalToWorldMatrix());
+    if (stale)
+        Refresh();
+    if (inverseStale) {
+        world.inverse = glm::inverse(world.matrix);
+        inverseStale = false;
+    }
+    return world.inverse;
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
-    return glm::vec3(LocalToWorldMatrix() * glm::vec4(p, 1.0f));
+    return glm::vec3(World().matrix * glm::vec4(p, 1.0f));
 }
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
     return glm::vec3(WorldToLocalMatrix() * glm::vec4(p, 1.0f));
@@ -154,8 +176,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         const glm::vec3 ps = parent ? parent->LossyScale() : glm::vec3(1.0f);
-        localScale = glm::vec3(ps.x != 0 ? worldScale.x / ps.x : 0.0f, ps.y != 0 ? worldScale.y / ps.y : 0.0f,
-                               ps.z != 0 ? worldScale.z / ps.z : 0.0f);
+        SetLocalScale(glm::vec3(ps.x != 0 ? worldScale.x / ps.x : 0.0f, ps.y != 0 ? worldScale.y / ps.y : 0.0f,
+                                ps.z != 0 ? worldScale.z / ps.z : 0.0f));
     }
 }
 

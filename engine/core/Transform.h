@@ -1,9 +1,13 @@
 #pragma once
 // Placement node: local position, rotation and scale under an optional parent.
-// World values are computed from the parent chain on demand. Axes and Euler angles follow the
-// world convention of engine/math/MathUtil.h (+X right, +Y up, +Z forward; degrees; Z, X, Y order).
+// World values are computed from the parent chain when first asked for after a change and kept until
+// the next change of this node, an ancestor or the parent (a change marks the node and everything
+// under it; what is already marked stays so, so a change costs at most the nodes it newly marks).
+// Axes and Euler angles follow the world convention of engine/math/MathUtil.h (+X right, +Y up,
+// +Z forward; degrees; Z, X, Y order).
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -14,22 +18,31 @@ enum class Space { Self, World };
 class Transform final : public Component {
 public:
     glm::vec3 LocalPosition() const { return localPosition; }
-    void SetLocalPosition(const glm::vec3& p) { localPosition = p; }
+    void SetLocalPosition(const glm::vec3& p) {
+        localPosition = p;
+        Changed();
+    }
     glm::quat LocalRotation() const { return localRotation; }
-    void SetLocalRotation(const glm::quat& r) { localRotation = glm::normalize(r); }
+    void SetLocalRotation(const glm::quat& r) {
+        localRotation = glm::normalize(r);
+        Changed();
+    }
     glm::vec3 LocalScale() const { return localScale; }
-    void SetLocalScale(const glm::vec3& s) { localScale = s; }
+    void SetLocalScale(const glm::vec3& s) {
+        localScale = s;
+        Changed();
+    }
     glm::vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
-    glm::vec3 Position() const;
+    glm::vec3 Position() const { return World().position; }
     void SetPosition(const glm::vec3& p);
-    glm::quat Rotation() const;
+    glm::quat Rotation() const { return World().rotation; }
     void SetRotation(const glm::quat& r);
     glm::vec3 EulerAngles() const;
     void SetEulerAngles(const glm::vec3& degrees);
     // The world scale, ignoring any rotation between levels.
-    glm::vec3 LossyScale() const;
+    glm::vec3 LossyScale() const { return World().scale; }
     void SetPositionAndRotation(const glm::vec3& p, const glm::quat& r);
 
     glm::vec3 Forward() const;  // world +Z of this node
@@ -47,7 +60,7 @@ public:
     void Translate(const glm::vec3& offset, Space relativeTo = Space::Self);
 
     glm::mat4 LocalMatrix() const;
-    glm::mat4 LocalToWorldMatrix() const;
+    glm::mat4 LocalToWorldMatrix() const { return World().matrix; }
     glm::mat4 WorldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& localPoint) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& worldPoint) const;
@@ -68,13 +81,41 @@ public:
     bool IsChildOf(const Transform& ancestor) const;
     Transform& Root();
 
+    // Changes whenever this node's world placement may have changed (its own local values, an
+    // ancestor's, or its parent): whoever keeps something derived from the placement compares this
+    // with the value it saw when it last read the placement.
+    uint64_t PlacementVersion() const { return version; }
+
 private:
     friend class GameObject;
     friend class Engine;
     friend class Lifecycle;
+
+    // The world values, computed together (with the same arithmetic as walking the chain each time).
+    struct WorldPlacement {
+        glm::mat4 matrix{1.0f};
+        glm::mat4 inverse{1.0f};  // of matrix, computed when first asked for
+        glm::quat rotation{1, 0, 0, 0};
+        glm::vec3 position{0.0f};
+        glm::vec3 scale{1.0f};
+    };
+    const WorldPlacement& World() const {
+        if (stale)
+            Refresh();
+        return world;
+    }
+    void Refresh() const;
+    // The local values or the parent changed: this node and its subtree compute their world values
+    // anew. A stale node's subtree is stale already (refreshing a node refreshes its ancestors first).
+    void Changed();
+
     glm::vec3 localPosition{0.0f};
     glm::quat localRotation{1, 0, 0, 0};
     glm::vec3 localScale{1.0f};
     Transform* parent = nullptr;
     std::vector<Transform*> children;
+    mutable WorldPlacement world;
+    mutable bool stale = true;
+    mutable bool inverseStale = true;
+    uint64_t version = 0;
 };

@@ -54,6 +54,10 @@ struct alignas(16) PhysicsColliderEntry {
     int layer = 0;
     bool trigger = false;
     bool convexFallbackWarned = false;
+    // The placement the detection object was last given: the transform's placement version and the
+    // collider's centre then. While both are the same the pose is the same and is not computed again.
+    uint64_t placementVersion = ~uint64_t{0};
+    glm::vec3 placedCenter{0.0f};
     // The parent chain seen at the last sync, to notice re-parenting (a body above may change).
     std::array<const Transform*, 8> chain{};
     int chainLength = -1;

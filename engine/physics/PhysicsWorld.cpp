@@ -69,6 +69,12 @@ bool SameTransform(const btTransform& a, const btTransform& b) {
     return a.getOrigin() == b.getOrigin() && a.getRotation() == b.getRotation();
 }
 
+// Before a query only the colliders it can find are synced (by their current layer and trigger
+// flag); the others are brought up to date at the next step or by a query that can find them.
+bool QueryCanFind(const Collider& c, uint32_t layerMask, bool includeTriggers) {
+    return LayerMask::Contains(layerMask, c.Layer()) && (includeTriggers || !c.isTrigger);
+}
+
 int Depth(const Transform& t) {
     int depth = 0;
     for (const Transform* p = t.Parent(); p; p = p->Parent())
@@ -87,13 +93,17 @@ int Depth(const Transform& t) {
 // (flagged by the sync). Objects left alone settle into the broadphase's tree of fixed objects, which
 // a moving object's search walks without re-inserting anything. The pairs found are the same: an
 // unmoved object's box is the same box.
+//
+// A body without solid colliders (it only carries triggers, or nothing) can meet nothing in the
+// simulation: its box is never updated, so it settles into the fixed tree where it was added and
+// costs a moving object's search nothing more than any still object.
 struct MovedOnlyWorld final : btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override {
         for (int i = 0; i < m_collisionObjects.size(); ++i) {
             btCollisionObject* o = m_collisionObjects[i];
             if (o->getUserIndex() == kBodyObject) {
-                if (o->isActive())
+                if (o->isActive() && !static_cast<const PhysicsBodyEntry*>(o->getUserPointer())->solids.empty())
                     updateSingleAabb(o);
             } else if (o->getUserIndex2() == kBoxStale) {
                 updateSingleAabb(o);
@@ -340,7 +350,10 @@ struct PhysicsWorld::Impl {
 
     void SyncCollider(PhysicsColliderEntry& e, bool forStep) {
         Collider& c = *e.collider;
-        if (ChainChanged(e))
+        // Re-parenting changes the placement version too: an unchanged version means the same chain.
+        const uint64_t version = c.transform().PlacementVersion();
+        const bool moved = version != e.placementVersion || c.center != e.placedCenter;
+        if (moved && ChainChanged(e))
             Reattach(e);
         const int layer = c.Layer();
         if (layer != e.layer || c.isTrigger != e.trigger) {
@@ -369,16 +382,26 @@ struct PhysicsWorld::Impl {
             if (e.body)
                 e.body->dirty = true;
         }
-        const btTransform pose = ColliderPose(c);
-        if (!SameTransform(pose, e.detect.getWorldTransform())) {
-            e.detect.setWorldTransform(pose);
-            e.detect.setUserIndex2(kBoxStale);
-            if (e.solid) {
-                e.solid->setWorldTransform(pose);
-                e.solid->setUserIndex2(kBoxStale);
+        if (moved) {
+            const btTransform pose = ColliderPose(c);
+            if (!SameTransform(pose, e.detect.getWorldTransform())) {
+                e.detect.setWorldTransform(pose);
+                e.detect.setUserIndex2(kBoxStale);
+                if (e.solid) {
+                    e.solid->setWorldTransform(pose);
+                    e.solid->setUserIndex2(kBoxStale);
+                }
             }
+            e.placementVersion = version;
+            e.placedCenter = c.center;
         }
+        const btTransform& pose = e.detect.getWorldTransform();
         AddDetect(e);
+        if (!forStep && e.detectInWorld && e.detect.getUserIndex2() == kBoxStale) {
+            // A query looks at the detection objects only: their boxes now, the rest at the step.
+            world.updateSingleAabb(&e.detect);
+            e.detect.setUserIndex2(kBoxCurrent);
+        }
         const bool wantSolid = e.shape && !e.trigger && !e.body;
         if (wantSolid && !e.solid) {
             e.solid = std::make_unique<btCollisionObject>();
@@ -481,7 +504,7 @@ struct PhysicsWorld::Impl {
         rb.pendingTorque = glm::vec3(0.0f);
     }
 
-    void Sync(bool forStep) {
+    void Sync(bool forStep, uint32_t queryMask = LayerMask::kAll, bool queryTriggers = true) {
         if (matrixDirty) {
             // The filter changed: every object finds its pairs anew.
             matrixDirty = false;
@@ -507,8 +530,10 @@ struct PhysicsWorld::Impl {
                 b->dirty = true;
             }
         }
-        for (auto& e : colliders)
-            SyncCollider(*e, forStep);
+        for (auto& e : colliders) {
+            if (forStep || QueryCanFind(*e->collider, queryMask, queryTriggers))
+                SyncCollider(*e, forStep);
+        }
         if (!forStep)
             return;
         bool anyDirty = false;
@@ -959,8 +984,7 @@ void PhysicsWorld::OnSceneUnloading(Scene&) {
 }
 
 void PhysicsWorld::SyncTransforms() {
-    impl->Sync(false);
-    impl->world.updateAabbs();
+    impl->Sync(false, LayerMask::kAll, true);
 }
 
 glm::vec3 PhysicsWorld::Gravity() const {
@@ -1014,11 +1038,12 @@ size_t PhysicsWorld::ContactCount() const {
 
 namespace {
 
+// By the collider's current layer and flag: one the query's sync skipped may have changed since.
 bool QueryAccepts(const btCollisionObject* o, uint32_t layerMask, bool includeTriggers) {
     if (o->getUserIndex() != kDetectObject)
         return false;
     const auto* e = static_cast<const PhysicsColliderEntry*>(o->getUserPointer());
-    return LayerMask::Contains(layerMask, e->layer) && (includeTriggers || !e->trigger);
+    return QueryCanFind(*e->collider, layerMask, includeTriggers);
 }
 
 struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
@@ -1072,7 +1097,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
         return false;
     const float reach = std::min(maxDistance, 1e6f);
     const glm::vec3 to = origin + direction / length * reach;
-    SyncTransforms();
+    impl->Sync(false, layerMask, includeTriggers);
     RayCallback cb(ToBt(origin), ToBt(to), layerMask, includeTriggers);
     impl->world.rayTest(ToBt(origin), ToBt(to), cb);
     if (!cb.hasHit())
@@ -1088,7 +1113,7 @@ int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, uint32_t 
                                 std::vector<Collider*>& out, bool includeTriggers) {
     if (!(radius >= 0.0f))
         return 0;
-    SyncTransforms();
+    impl->Sync(false, layerMask, includeTriggers);
     btSphereShape sphere(std::max(radius, 1e-4f));
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);

@@ -3,6 +3,10 @@
 
 #include <glm/gtc/epsilon.hpp>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/core/Core.h"
 
 namespace {
@@ -104,6 +108,63 @@ TEST_F(TransformTest, ComponentLookupInHierarchyOrder) {
     EXPECT_EQ(all[1]->id, 2);
     EXPECT_EQ(root.GetComponentInChildren<Tag>()->id, 1);
     EXPECT_EQ(a1.GetComponentInParent<Tag>()->id, 2);
+}
+
+// World values are kept between changes. Random changes anywhere in a small tree (local setters,
+// world setters, rotations, re-parenting), each followed by reads of random nodes: every read must
+// equal the chain walked from the local values, and a node whose placement version is unchanged
+// since a read must read the same.
+TEST_F(TransformTest, KeptWorldValuesFollowEveryChangeAboveAndBelow) {
+    std::vector<Transform*> nodes;
+    nodes.push_back(&engine.CreateObject("Root").transform());
+    for (int i = 1; i < 8; ++i)
+        nodes.push_back(&engine.CreateObject("N" + std::to_string(i), nodes[(i - 1) / 2]).transform());
+    const auto walked = [](const Transform& t) {
+        glm::mat4 m = t.LocalMatrix();
+        glm::quat r = t.LocalRotation();
+        for (const Transform* p = t.Parent(); p; p = p->Parent()) {
+            m = p->LocalMatrix() * m;
+            r = p->LocalRotation() * r;
+        }
+        return std::pair{m, glm::normalize(r)};
+    };
+    struct Seen {
+        uint64_t version = ~uint64_t{0};
+        glm::mat4 matrix{0.0f};
+    };
+    std::vector<Seen> seen(nodes.size());
+    Random random(7);
+    const auto pick = [&]() -> Transform& { return *nodes[random.NextRange(0, static_cast<int>(nodes.size()))]; };
+    const auto v3 = [&] { return glm::vec3(random.NextRange(-3.0f, 3.0f), random.NextRange(-3.0f, 3.0f),
+                                           random.NextRange(-3.0f, 3.0f)); };
+    for (int step = 0; step < 2000; ++step) {
+        Transform& t = pick();
+        switch (random.NextRange(0, 7)) {
+            case 0: t.SetLocalPosition(v3()); break;
+            case 1: t.SetLocalEulerAngles(v3() * 30.0f); break;
+            case 2: t.SetLocalScale(glm::vec3(random.NextRange(0.8f, 1.25f))); break;
+            case 3: t.SetPosition(v3()); break;
+            case 4: t.Rotate(v3() * 10.0f, random.NextRange(0, 2) ? Space::Self : Space::World); break;
+            case 5: t.SetParent(&pick(), random.NextRange(0, 2) == 1); break;  // refused when a descendant
+            case 6: t.SetParent(t.Parent() ? t.Parent()->Parent() : nullptr); break;
+        }
+        for (int r = 0; r < 3; ++r) {
+            const size_t i = static_cast<size_t>(random.NextRange(0, static_cast<int>(nodes.size())));
+            const Transform& n = *nodes[i];
+            const auto [matrix, rotation] = walked(n);
+            ASSERT_TRUE(glm::all(glm::epsilonEqual(n.Position(), glm::vec3(matrix[3]), 1e-3f))) << "step " << step;
+            ASSERT_LT(glm::length(n.LocalToWorldMatrix()[0] - matrix[0]), 1e-3f) << "step " << step;
+            ASSERT_LT(glm::length(n.LocalToWorldMatrix()[2] - matrix[2]), 1e-3f) << "step " << step;
+            ASSERT_GT(std::abs(glm::dot(n.Rotation(), rotation)), 1.0f - 1e-4f) << "step " << step;
+            ASSERT_TRUE(Near(glm::vec3(n.WorldToLocalMatrix() * glm::vec4(n.Position(), 1.0f)), glm::vec3(0.0f),
+                             1e-3f)) << "step " << step;
+            if (n.PlacementVersion() == seen[i].version) {
+                ASSERT_EQ(n.LocalToWorldMatrix(), seen[i].matrix) << "unchanged version, other placement: step "
+                                                                  << step;
+            }
+            seen[i] = {n.PlacementVersion(), n.LocalToWorldMatrix()};
+        }
+    }
 }
 
 }  // namespace

@@ -188,6 +188,35 @@ TEST_F(PhysicsTest, CollidersFollowTheirParentAndScale) {
     EXPECT_EQ(Take(), (Lines{"Detector exit Enemy", "Enemy exit Detector"}));
 }
 
+// A collider is synced only when its placement changed: a change two levels up, or a new parent,
+// must still move it (for queries at once, for contacts at the next step).
+TEST_F(PhysicsTest, CollidersMovedOnlyThroughAnAncestorOrANewParentAreFoundWhereTheyAreNow) {
+    GameObject& holder = engine.CreateObject("Holder");
+    Body(holder, true);
+    GameObject& arm = engine.CreateObject("Arm", &holder.transform());
+    GameObject& blade = Box("Blade", {0, 0, 0}, glm::vec3(1.0f), true);
+    blade.transform().SetParent(&arm.transform());
+    Box("Target", {10, 0, 0});
+    GameObject& stand = engine.CreateObject("Stand");
+    stand.transform().SetPosition({0, 0, -10});
+    Step();
+    EXPECT_EQ(Take(), Lines{});
+
+    holder.transform().SetPosition({10, 0, 0});
+    EXPECT_EQ(arm.transform().Position(), glm::vec3(10, 0, 0));  // the arm read, the blade not yet
+    RaycastHit hit;
+    ASSERT_TRUE(world->Raycast({10, 5, 0}, {0, -1, 0}, 10.0f, hit, LayerMask::kAll, true));
+    EXPECT_EQ(&hit.collider->gameObject(), &blade);
+    Step();
+    EXPECT_EQ(Take(), (Lines{"Blade enter Target", "Target enter Blade"}));
+
+    blade.transform().SetParent(&stand.transform(), false);  // same local values, another place
+    ASSERT_TRUE(world->Raycast({0, 5, -10}, {0, -1, 0}, 10.0f, hit, LayerMask::kAll, true));
+    EXPECT_EQ(&hit.collider->gameObject(), &blade);
+    Step();
+    EXPECT_EQ(Take(), (Lines{"Blade exit Target", "Target exit Blade"}));
+}
+
 TEST_F(PhysicsTest, ABodyMovingHalfAUnitAFrameDoesNotPassThroughATrigger) {
     Box("Gate", {10, 0, 0}, glm::vec3(1.0f), true);
     // A small dynamic body at 30 units per second: 0.5 units per 1/60 s frame.
