@@ -1,5 +1,6 @@
 // Fuzzes the stored preferences reader: whatever prefs.json holds, loading never fails the game;
-// what was read saves and loads back the same.
+// what was read saves and loads back the same. The first look at the text (PrefsFileScan) keeps
+// every value the JSON parser can read as it was, and what it gives the parser is still JSON.
 #include <unistd.h>
 
 #include <cstdint>
@@ -10,8 +11,31 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PrefsFileScan.h"
+
+#include <nlohmann/json.hpp>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+void CheckScan(const std::string& text) {
+    const PrefsFileScan scan = PrefsFileScan::Of(text);
+    const nlohmann::json before = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json after = nlohmann::json::parse(scan.text, nullptr, false);
+    if (before.is_discarded() || !before.is_object())
+        return;  // the parser refuses it (or all of it is set aside): nothing to keep
+    if (!after.is_object() || after.size() != before.size())
+        std::abort();
+    for (const auto& item : before.items()) {
+        const bool setAside = scan.unreadable.count(item.key()) != 0;
+        if (!after.contains(item.key()) || (!setAside && after[item.key()] != item.value()) ||
+            (setAside && !after[item.key()].is_null()))
+            std::abort();
+    }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const fs::path dir = [] {
@@ -23,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         });
         return d;
     }();
+    CheckScan(std::string(reinterpret_cast<const char*>(data), size));
     std::error_code ec;
     fs::remove_all(dir, ec);
     fs::create_directories(dir);
