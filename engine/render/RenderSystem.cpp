@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include <epoxy/gl.h>
-#include <stb/stb_image_write.h>
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Window.h"
 #include "engine/render/MultisampleTarget.h"
+#include "engine/render/PngFile.h"
 #include "engine/render/SceneRenderer.h"
 
 RenderSystem* RenderSystem::Current() {
@@ -113,9 +113,5 @@ bool RenderSystem::SaveScreenshot(const std::string& pngPath, std::string& error
         error = pngPath + ": " + error;
         return false;
     }
-    if (!stbi_write_png(pngPath.c_str(), size.x, size.y, 4, rgba.data(), size.x * 4)) {
-        error = pngPath + ": cannot write the PNG (missing folder or no permission?)";
-        return false;
-    }
-    return true;
+    return PngFile::Write(pngPath, size.x, size.y, 4, rgba.data(), error);
 }
