@@ -39,6 +39,7 @@ void RegisterFlowTypes() {
     ButtonActions::Register<GameSettings>("ToggleMusic", &GameSettings::ToggleMusic);
     ButtonActions::Register<GameSettings>("ToggleHaptics", &GameSettings::ToggleHaptics);
     ButtonActions::Register<GameSettings>("ToggleAnalytics", &GameSettings::ToggleAnalytics);
+    ButtonActions::Register<GameSettings>("ToggleQuality", &GameSettings::ToggleQuality);
     ButtonActions::Register<GameSettings>("RefreshSettings", &GameSettings::RefreshSettings);
     ButtonActions::Register<GameSettings>("OpenSettings", &GameSettings::OpenSettings);
     ButtonActions::Register<GameSettings>("CloseSettings", &GameSettings::CloseSettings);

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Text.h"
 #include "flow/PauseMenu.h"
 #include "sdk/varnel/Varnel.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr size_t Index(Setting s) {
     return static_cast<size_t>(s);
 }
-constexpr bool kDefaults[] = {true, true, true, true, false};
+constexpr bool kDefaults[] = {true, true, true, true, false, true};
 }  // namespace
 
 void GameSettings::VisitFields(FieldVisitor& v) {
@@ -28,6 +29,7 @@ void GameSettings::VisitFields(FieldVisitor& v) {
     v.Field("hapticsLabel", labels[Index(Setting::Haptics)]);
     v.Field("analyticsLabel", labels[Index(Setting::Analytics)]);
     v.Field("frameTimeLabel", labels[Index(Setting::FrameTime)]);
+    v.Field("qualityLabel", labels[Index(Setting::HighQuality)]);
 }
 
 bool GameSettings::Get(Setting s) {
@@ -74,6 +76,10 @@ void GameSettings::Apply(Setting s, bool on) {
         case Setting::Haptics:
             if (Haptics* h = Haptics::Get())
                 h->SetEnabled(on);
+            break;
+        case Setting::HighQuality:
+            if (RenderSystem* r = RenderSystem::Current())  // none headless without screenshots
+                r->SetQuality(on ? RenderQuality::High : RenderQuality::Low);
             break;
         case Setting::Analytics:  // the SDK reads its switch itself
         case Setting::FrameTime:  // FrameTimeSetting shows or hides the readout

@@ -9,7 +9,8 @@ TOGGLES = [("Sound", ("GameSettings", "ToggleSound"), "SOUND: ON"),
            ("Haptics", ("GameSettings", "ToggleHaptics"), "VIBRATION: ON"),
            ("Analytics", ("GameSettings", "ToggleAnalytics"), "ANALYTICS: ON"),
            ("FrameTime", (["Canvas/FrameTimeButton", "GameSettings"], ["ToggleFrameTime", "RefreshSettings"]),
-            "FRAME TIME: OFF")]
+            "FRAME TIME: OFF"),
+           ("Quality", ("GameSettings", "ToggleQuality"), "HIGH QUALITY: ON")]
 PANEL_DIM = [0.08, 0.05, 0.18, 0.8]
 BOX = [0.22, 0.18, 0.42, 0.97]
 PURPLE = [0.55, 0.45, 0.95, 1]
@@ -78,7 +79,7 @@ def add_to(mc, scene):
     canvas["children"] += [corner_button(mc, "PauseButton", "II", "PauseMenu", "Pause"), pause_panel(mc),
                            quit_panel(mc), settings_panel(mc)]
     labels = {"Sound": "soundLabel", "Music": "musicLabel", "Haptics": "hapticsLabel",
-              "Analytics": "analyticsLabel", "FrameTime": "frameTimeLabel"}
+              "Analytics": "analyticsLabel", "FrameTime": "frameTimeLabel", "Quality": "qualityLabel"}
     settings = {"type": "GameSettings", "settingsPanel": mc.ref("Canvas/SettingsPanel")}
     for name, field in labels.items():
         settings[field] = mc.ref("Canvas/SettingsPanel/Box/%sToggle/Text" % name, "Text")

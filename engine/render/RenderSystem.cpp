@@ -42,7 +42,25 @@ bool RenderSystem::Init(const RenderOptions& o, std::string& error) {
     }
 
     scene = std::make_unique<SceneRenderer>();
-    return scene->Init(o.shadowMapSize, error);
+    shadowMapSize = o.shadowMapSize;
+    quality = o.quality;
+    if (!scene->Init(ShadowMapSizeFor(quality), error))
+        return false;
+    scene->SetAnisotropy(quality == RenderQuality::High);
+    return true;
+}
+
+int RenderSystem::ShadowMapSizeFor(RenderQuality q) const {
+    return q == RenderQuality::High ? shadowMapSize : shadowMapSize / 2;
+}
+
+void RenderSystem::SetQuality(RenderQuality q) {
+    if (q == quality)
+        return;
+    quality = q;
+    surface->MakeCurrent();
+    scene->SetShadowMapSize(ShadowMapSizeFor(q));
+    scene->SetAnisotropy(q == RenderQuality::High);
 }
 
 RenderSystem::~RenderSystem() {

@@ -42,6 +42,10 @@ public:
     // On: the next frames are drawn without the renderer's savings, the picture they must keep
     // (SceneRenderer::SetReferenceDrawing); tests compare the two.
     void SetReferenceDrawing(bool on);
+    // Takes effect from the next frame (the player's setting; RenderOptions::quality at creation).
+    void SetQuality(RenderQuality quality);
+    RenderQuality Quality() const { return quality; }
+    int ShadowMapSize() const { return ShadowMapSizeFor(quality); }  // texels per side
 
     // The frame just drawn, top row first, RGBA8. False (with a message) without a frame.
     bool ReadPixels(std::vector<uint8_t>& rgba, glm::ivec2& size, std::string& error) const;
@@ -60,12 +64,15 @@ public:
 private:
     RenderSystem() = default;
     bool Init(const RenderOptions& o, std::string& error);
+    int ShadowMapSizeFor(RenderQuality q) const;
 
     std::unique_ptr<Window> surface;
     std::unique_ptr<SceneRenderer> scene;
     // The scene's multisampled buffer where the surface has none (offscreen), else null.
     std::unique_ptr<MultisampleTarget> multisample;
     int samplesWanted = 0;
+    int shadowMapSize = 2048;
+    RenderQuality quality = RenderQuality::High;
     RenderStats stats;
     std::string contextDescription;
     uint64_t framesDrawn = 0;

@@ -103,13 +103,12 @@ bool SceneRenderer::Init(int shadowMapSize, std::string& error) {
         epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
         GLfloat most = 1.0f;
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
-        maxAnisotropy = std::min(most, kAnisotropy);
+        driverAnisotropy = std::min(most, kAnisotropy);
     }
-    shadowSize = std::clamp(shadowMapSize, 256, 8192);
+    anisotropy = driverAnisotropy;
     glGenTextures(1, &shadowTexture);
+    SetShadowMapSize(shadowMapSize);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -176,7 +175,27 @@ void SceneRenderer::SetReferenceDrawing(bool on) {
     if (on == reference)
         return;
     reference = on;
-    for (auto& [id, t] : textures)  // uploaded again with the filtering this way wants
+    ForgetTextures();  // uploaded again with the filtering this way wants
+}
+
+void SceneRenderer::SetAnisotropy(bool on) {
+    const float wanted = on ? driverAnisotropy : 1.0f;
+    if (wanted == anisotropy)
+        return;
+    anisotropy = wanted;
+    ForgetTextures();
+}
+
+void SceneRenderer::SetShadowMapSize(int texels) {
+    shadowSize = std::clamp(texels, 256, 8192);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_FLOAT, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void SceneRenderer::ForgetTextures() {
+    for (auto& [id, t] : textures)
         glDeleteTextures(1, &t.id);
     textures.clear();
 }
@@ -246,8 +265,8 @@ unsigned SceneRenderer::TextureOnGpu(const Texture* texture) {
         if (linear)
             glGenerateMipmap(GL_TEXTURE_2D);
         // Floors and stripes seen at a slant stay sharp without shimmering (the finish line's checker).
-        if (linear && maxAnisotropy > 1.0f)
-            glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, maxAnisotropy);
+        if (linear && anisotropy > 1.0f)
+            glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
         const GLint wrap = texture->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;

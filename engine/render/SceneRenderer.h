@@ -41,6 +41,9 @@ public:
     // batches in key order, every caster in the light's box drawn). The picture the savings keep;
     // tests draw the same frame both ways and compare.
     void SetReferenceDrawing(bool on);
+    // The driver's anisotropic filtering (up to kAnisotropy) or none; textures are uploaded again.
+    void SetAnisotropy(bool on);
+    void SetShadowMapSize(int texels);  // clamped to 256 … 8192
     // Anisotropic filtering of mipmapped textures, where the driver has it (clamped to its maximum).
     static constexpr float kAnisotropy = 8.0f;
 
@@ -89,6 +92,7 @@ private:
     GpuMesh& MeshOnGpu(const Mesh& mesh);
     unsigned TextureOnGpu(const Texture* texture);
     void FreeReleased();
+    void ForgetTextures();
 
     void Collect();
     void DrawShadows(const Camera& camera, const Light& light, RenderStats& stats);
@@ -112,7 +116,7 @@ private:
     unsigned shadowFbo = 0, shadowTexture = 0;
     int shadowSize = 2048;
     unsigned target = 0;
-    float maxAnisotropy = 1.0f;
+    float driverAnisotropy = 1.0f, anisotropy = 1.0f;
     size_t instanceCapacity = 0, effectCapacity = 0;
 
     std::shared_ptr<Texture> white, softDot;
