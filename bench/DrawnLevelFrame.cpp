@@ -35,7 +35,11 @@ void BM_DrawnLevelFrame(benchmark::State& state) {
         if (!GameSceneBench::Load(state, engine, library, std::move(assembly), static_cast<int>(state.range(0)),
                                   &renderer))
             return;
+        engine.renderingEnabled = false;  // the first second undrawn: the bodies settle, the saber opens
         for (int i = 0; i < 60; ++i)
+            engine.Tick(1.0f / 60.0f);
+        engine.renderingEnabled = true;
+        for (int i = 0; i < 3; ++i)  // shaders and textures made
             engine.Tick(1.0f / 60.0f);
         renderer->WaitForGpu();
         const double cpuBefore = ProcessCpuMs();
