@@ -276,6 +276,11 @@ void AutoplayBot::Poll(Input& /*input*/, double time) {
     // at once.
     if (playing && skill.reactionDelay > 0.0f && time < nextDecision)
         return;
+    // The time budgets (coins, closing in) run on the time since the last decision, not the
+    // frame's: a slow player decides only every reaction delay.
+    sinceDecision = lastDecision < 0.0 ? Engine::Instance().GetTime().deltaTime
+                                       : static_cast<float>(time - lastDecision);
+    lastDecision = time;
     Decide();
     if (skill.reactionDelay > 0.0f) {
         const float jitter = std::uniform_real_distribution<float>(0.7f, 1.3f)(random);
@@ -351,7 +356,7 @@ void AutoplayBot::Decide() {
         }
     }
 
-    const float dt = Engine::Instance().GetTime().deltaTime;
+    const float dt = sinceDecision;
     if (!nearest) {
         // Every enemy is dead: the coins first, then through the finish line, a little past its middle.
         if (FetchCoin(me, dt))
@@ -363,7 +368,7 @@ void AutoplayBot::Decide() {
         const glm::vec2 line = Ground(finish->Position());
         const glm::vec2 across = Unit(Ground(finish->Forward()));
         const glm::vec2 goal = line + across * 3.0f;
-        // Close to the line, straight on: a level may end in a wall right behind its finish line,
+            // Close to the line, straight on: a level may end in a wall right behind its finish line,
         // which the walls' margin would otherwise keep the player from reaching. Close means in
         // front of the line itself, not beside it behind a wall of another part of the level.
         const glm::vec2 along(across.y, -across.x);

@@ -158,6 +158,8 @@ private:
     Skill skill;
     std::mt19937 random;
     double nextDecision = 0.0;
+    double lastDecision = -1.0;
+    float sinceDecision = 0.0f;
     float aimSlack = 0.0f;
     float reachScale = 1.0f;
     bool wasReady = false;

@@ -35,6 +35,7 @@ void LevelEscalation::VisitFields(FieldVisitor& v) {
     v.Field("armedShare", shares.armedShare);
     v.Field("raisedShare", shares.raisedShare);
     v.Field("timerScale", shares.timerScale);
+    v.Field("timedShare", shares.timedShare);
     v.Field("killBudget", shares.killBudget);
     v.Field("minGroups", minGroups);
 }
@@ -44,10 +45,11 @@ void LevelEscalation::VisitFields(FieldVisitor& v) {
 LevelEscalation::Shares LevelEscalation::ForEndless(int levelsPast) {
     const float t = 1.0f - std::exp(-static_cast<float>(std::max(levelsPast, 0)) / kEndlessScale);
     Shares s;
-    s.basicShare = Lerp(0.6f, 1.0f, t);
-    s.armedShare = Lerp(0.4f, 0.9f, t);
-    s.raisedShare = Lerp(0.0f, 0.3f, t);
-    s.timerScale = Lerp(1.0f, 0.7f, t);
+    s.basicShare = Lerp(0.7f, 1.0f, t);
+    s.armedShare = Lerp(0.5f, 0.8f, t);
+    s.raisedShare = Lerp(0.1f, 0.35f, t);
+    s.timerScale = Lerp(0.85f, 0.55f, t);
+    s.timedShare = Lerp(0.1f, 0.6f, t);
     s.killBudget = static_cast<int>(std::lround(Lerp(kFirstEndlessKills, kLastEndlessKills, t)));
     return s;
 }
@@ -64,14 +66,21 @@ void LevelEscalation::Apply(uint64_t seed) {
     std::vector<std::pair<float, Opponent*>> spare;
     int kills = 0;
     uint64_t index = 0;
-    for (EnemyGroup* group : groups) {
+    for (size_t g = 0; g < groups.size(); ++g) {
+        EnemyGroup* group = groups[g];
+        // The finish's guards stay whole: a run straight at the line meets them all.
+        const Transform* section = group->transform().Parent();
+        const bool guardsFinish = section && section->gameObject().GetComponentInChildren<FinishLine>();
+        if (!guardsFinish && !group->isUsingDelay && !group->instantPursuit &&
+            Draw(seed ^ 0x7113ULL, g) < shares.timedShare) {
+            // It comes by itself, the later in the level the later.
+            group->isUsingDelay = true;
+            group->delay = kTimedDelay * static_cast<float>(g + 1);
+        }
         if (group->isUsingDelay || group->instantPursuit)
             group->delay *= std::max(shares.timerScale, 0.0f);
         members.clear();
         group->gameObject().GetComponentsInChildren(members);
-        // The finish's guards stay whole: a run straight at the line meets them all.
-        const Transform* section = group->transform().Parent();
-        const bool guardsFinish = section && section->gameObject().GetComponentInChildren<FinishLine>();
         bool kept = false;
         for (Opponent* o : members) {
             const bool armed = dynamic_cast<ArmedOpponent*>(o) != nullptr;

@@ -20,6 +20,9 @@ public:
         float armedShare = 1.0f;   // of the gun and rocket enemies, kept
         float raisedShare = 0.0f;  // of the kept basic enemies of life 1, raised to life 2
         float timerScale = 1.0f;   // on the delay of timed and instant groups
+        // Of the groups that wait for the player in their zone, made timed: such a group comes by
+        // itself kTimedDelay seconds per group before it in the level after the start.
+        float timedShare = 0.0f;
         // The most kills the kept enemies may stand for (0: no bound): past it, enemies beyond the
         // first of their group leave too, so that a big layout plays no harder than a small one.
         int killBudget = 0;
@@ -33,10 +36,11 @@ public:
     // (the timer falls) with the number, strictly and for ever, towards its bound (ForEndless(∞)).
     static Shares ForEndless(int levelsPast);
     // How many levels past the campaign the endless levels take to get 63 % of the way to the bound.
-    static constexpr float kEndlessScale = 36.0f;
+    static constexpr float kEndlessScale = 30.0f;
+    static constexpr float kTimedDelay = 10.0f;
     // The kill budget of the first endless level and its bound.
-    static constexpr float kFirstEndlessKills = 24.0f;
-    static constexpr float kLastEndlessKills = 48.0f;
+    static constexpr float kFirstEndlessKills = 26.0f;
+    static constexpr float kLastEndlessKills = 52.0f;
 
     // Applies the shares to the enemies under this object; runs once, later calls do nothing.
     void Apply(uint64_t seed);

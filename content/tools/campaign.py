@@ -150,7 +150,7 @@ def _kit(tier, boss=False):
 # branch (as in level_sections.py).
 GENERATED = [("Generated4", 4421, 12, 14, 2, False, (1.0, 1.0, 0.5, 1.0)),
              ("Generated5", 5003, 13, 15, 3, False, (1.0, 1.0, 0.4, 1.0)),
-             ("Generated6", 6151, 14, 16, 3, False, (1.0, 1.0, 0.0, 1.0)),
+             ("Generated6", 6163, 14, 16, 3, False, (1.0, 1.0, 0.0, 1.0)),
              ("Generated7", 7411, 15, 16, 3, False, (1.0, 1.0, 0.0, 1.0))]
 # Endless play: one template and one boss template of the fullest kit; the spawner sets their shares
 # from the level number (LevelEscalation::ForEndless), so the difficulty rises smoothly with it.

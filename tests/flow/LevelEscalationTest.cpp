@@ -67,7 +67,7 @@ protected:
 
 TEST_F(LevelEscalationTest, KeepsTheFirstOfEachGroupAndTheFinishGuardsWholeRaisesAndHurries) {
     LevelEscalation& e = MakeLevel();
-    e.shares = {0.0f, 0.0f, 1.0f, 0.5f, 0};
+    e.shares = {0.0f, 0.0f, 1.0f, 0.5f, 0.0f, 0};
     e.Apply(7);
     EXPECT_EQ(Lives(*groups[0]), std::vector<int>({2}));
     EXPECT_EQ(Lives(*groups[1]), std::vector<int>({2}));
@@ -80,9 +80,19 @@ TEST_F(LevelEscalationTest, KeepsTheFirstOfEachGroupAndTheFinishGuardsWholeRaise
     EXPECT_EQ(Lives(*groups[0]), std::vector<int>({2})) << "applied once";
 }
 
+TEST_F(LevelEscalationTest, ZoneGroupsMadeTimedComeTheLaterTheFurtherOnButNeverTheFinishGuards) {
+    LevelEscalation& e = MakeLevel();
+    e.shares = {1.0f, 1.0f, 0.0f, 0.5f, 1.0f, 0};
+    e.Apply(5);
+    EXPECT_TRUE(groups[0]->isUsingDelay);
+    EXPECT_FLOAT_EQ(groups[0]->delay, LevelEscalation::kTimedDelay * 0.5f);
+    EXPECT_FLOAT_EQ(groups[1]->delay, 4.0f) << "an already timed group keeps its own delay, hurried";
+    EXPECT_FALSE(groups[2]->isUsingDelay) << "the finish's guards wait at the line";
+}
+
 TEST_F(LevelEscalationTest, TheKillBudgetBoundsWhatTheKeptEnemiesStandFor) {
     LevelEscalation& e = MakeLevel();
-    e.shares = {1.0f, 1.0f, 0.0f, 1.0f, 10};
+    e.shares = {1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 10};
     e.Apply(3);
     // The guards (6) and the first of each other group (2) cannot leave; two more fit in the budget.
     EXPECT_EQ(Lives(*groups[2]).size(), 6u);
@@ -92,7 +102,7 @@ TEST_F(LevelEscalationTest, TheKillBudgetBoundsWhatTheKeptEnemiesStandFor) {
 TEST_F(LevelEscalationTest, OneSeedAlwaysKeepsTheSameEnemies) {
     const auto picks = [this](uint64_t seed) {
         LevelEscalation& e = MakeLevel();
-        e.shares = {0.5f, 0.5f, 0.5f, 1.0f, 0};
+        e.shares = {0.5f, 0.5f, 0.5f, 1.0f, 0.0f, 0};
         e.Apply(seed);
         return std::vector<std::vector<int>>{Lives(*groups[0]), Lives(*groups[1])};
     };
