@@ -6,7 +6,9 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -146,5 +148,44 @@ void BM_PlainBulletStep(benchmark::State& state) {
     world.removeRigidBody(&floor);
 }
 BENCHMARK(BM_PlainBulletStep)->Unit(benchmark::kMicrosecond);
+
+// Bullet's objects (and ours that carry its aligned allocator) do not go through operator new:
+// they are counted apart, through Bullet's allocation hook.
+std::atomic<uint64_t> gBulletAllocations{0};
+void* CountedBulletAlloc(size_t size) {
+    gBulletAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size);
+}
+void BulletFree(void* p) {
+    std::free(p);
+}
+
+// A pooled enemy (trigger box on a body) handed out again: deactivated, activated, one step. Its
+// collider's shape and its body are kept while it is off, so the cycle allocates nothing.
+void BM_PooledObjectOffAndOn(benchmark::State& state) {
+    btAlignedAllocSetCustom(CountedBulletAlloc, BulletFree);
+    Engine engine;
+    PhysicsWorld& world = engine.AddSystem(std::make_unique<PhysicsWorld>());
+    engine.CreateEmptyScene();
+    GameObject& enemy = engine.CreateObject("Enemy");
+    auto* box = enemy.AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    enemy.AddComponent<Rigidbody>()->useGravity = false;
+    for (int i = 0; i < 3; ++i) {
+        enemy.SetActive(false);
+        enemy.SetActive(true);
+        world.FixedStep(kStep);
+    }
+    const size_t allocationsBefore = gAllocations.load() + gBulletAllocations.load();
+    for (auto _ : state) {
+        enemy.SetActive(false);
+        enemy.SetActive(true);
+        world.FixedStep(kStep);
+    }
+    state.counters["allocs/cycle"] =
+        static_cast<double>(gAllocations.load() + gBulletAllocations.load() - allocationsBefore) /
+        static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PooledObjectOffAndOn)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -53,5 +53,6 @@ public:
 private:
     friend class PhysicsWorld;
     PhysicsColliderEntry* entry = nullptr;
+    PhysicsColliderEntry* kept = nullptr;  // while disabled: the entry and shape it gets back
     PhysicsWorld* world = nullptr;
 };

@@ -66,6 +66,7 @@ struct alignas(16) PhysicsColliderEntry {
     bool hasPreviousPose = false;
     float sweepDistance = 0.0f;
     bool convex = false;
+    size_t keptAt = 0;  // its place among the kept entries while its collider is disabled
 };
 
 struct alignas(16) PhysicsBodyEntry {
@@ -85,6 +86,7 @@ struct alignas(16) PhysicsBodyEntry {
     glm::vec3 writtenPosition{0.0f};
     glm::quat writtenRotation{1, 0, 0, 0};
     bool hasWritten = false;
+    size_t keptAt = 0;  // its place among the kept entries while its rigid body is disabled
 };
 
 struct PhysicsJointEntry {

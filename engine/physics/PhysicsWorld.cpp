@@ -134,6 +134,9 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<PhysicsColliderEntry>> colliders;
     std::vector<std::unique_ptr<PhysicsBodyEntry>> bodies;
     std::vector<std::unique_ptr<PhysicsJointEntry>> joints;
+    // Entries of disabled colliders and bodies, kept for their next enable.
+    std::vector<std::unique_ptr<PhysicsColliderEntry>> keptColliders;
+    std::vector<std::unique_ptr<PhysicsBodyEntry>> keptBodies;
     std::vector<PhysicsBodyEntry*> writeOrder;
     uint64_t nextSerial = 1;
     bool topologyDirty = true;
@@ -201,6 +204,75 @@ struct PhysicsWorld::Impl {
     }
 
     PhysicsBodyEntry* EntryOf(Rigidbody* rb) const { return rb ? rb->entry : nullptr; }
+
+    // Kept entries ----------------------------------------------------------------------------
+
+    template <typename Entry>
+    static void Keep(std::vector<std::unique_ptr<Entry>>& kept, std::unique_ptr<Entry> e) {
+        e->keptAt = kept.size();
+        kept.push_back(std::move(e));
+    }
+    template <typename Entry>
+    static std::unique_ptr<Entry> Unkeep(std::vector<std::unique_ptr<Entry>>& kept, Entry* e) {
+        std::unique_ptr<Entry> taken = std::move(kept[e->keptAt]);
+        if (e->keptAt + 1 != kept.size()) {
+            kept[e->keptAt] = std::move(kept.back());
+            kept[e->keptAt]->keptAt = e->keptAt;
+        }
+        kept.pop_back();
+        return taken;
+    }
+
+    // The collider's kept entry made fresh again but for its shape, or a new one.
+    std::unique_ptr<PhysicsColliderEntry> ColliderEntryFor(Collider& c) {
+        if (!c.kept)
+            return std::make_unique<PhysicsColliderEntry>();
+        std::unique_ptr<PhysicsColliderEntry> e = Unkeep(keptColliders, c.kept);
+        c.kept = nullptr;
+        std::unique_ptr<btCollisionShape> shape = std::move(e->shape);
+        std::unique_ptr<btTriangleMesh> triangles = std::move(e->triangles);
+        const ColliderShape key = e->shapeKey;
+        const bool hasShape = e->hasShape, convex = e->convex, warned = e->convexFallbackWarned;
+        const float sweepDistance = e->sweepDistance;
+        *e = PhysicsColliderEntry{};
+        e->shape = std::move(shape);
+        e->triangles = std::move(triangles);
+        e->shapeKey = key;
+        e->hasShape = hasShape;
+        e->convex = convex;
+        e->convexFallbackWarned = warned;
+        e->sweepDistance = sweepDistance;
+        if (e->shape)
+            e->detect.setCollisionShape(e->shape.get());
+        return e;
+    }
+
+    // The body's kept entry with a Bullet body as a new one would be, or a new one.
+    std::unique_ptr<PhysicsBodyEntry> BodyEntryFor(Rigidbody& rb) {
+        if (!rb.kept) {
+            auto b = std::make_unique<PhysicsBodyEntry>();
+            b->placeholder = std::make_unique<btSphereShape>(0.5f);
+            btRigidBody::btRigidBodyConstructionInfo info(rb.EffectiveMass(), nullptr, b->placeholder.get());
+            b->body = std::make_unique<btRigidBody>(info);
+            return b;
+        }
+        std::unique_ptr<PhysicsBodyEntry> b = Unkeep(keptBodies, rb.kept);
+        rb.kept = nullptr;
+        std::unique_ptr<btSphereShape> placeholder = std::move(b->placeholder);
+        std::unique_ptr<btRigidBody> body = std::move(b->body);
+        std::unique_ptr<btCompoundShape> compound = std::move(b->compound);
+        std::vector<PhysicsColliderEntry*> solids = std::move(b->solids);
+        solids.clear();
+        *b = PhysicsBodyEntry{};
+        b->placeholder = std::move(placeholder);
+        b->compound = std::move(compound);
+        b->solids = std::move(solids);
+        btRigidBody::btRigidBodyConstructionInfo info(rb.EffectiveMass(), nullptr, b->placeholder.get());
+        body->~btRigidBody();
+        new (body.get()) btRigidBody(info);
+        b->body = std::move(body);
+        return b;
+    }
 
     // Registration helpers ------------------------------------------------------------------
 
@@ -428,9 +500,18 @@ struct PhysicsWorld::Impl {
         }
         const btTransform bodyPose = BodyPose(rb);
         const btTransform toBody = bodyPose.inverse();
-        b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
-        for (PhysicsColliderEntry* s : b.solids)
-            b.compound->addChildShape(toBody * ColliderPose(*s->collider), s->shape.get());
+        if (!b.solids.empty()) {
+            // The compound is kept from build to build (and across disable and enable).
+            if (b.compound) {
+                while (const int n = b.compound->getNumChildShapes())
+                    b.compound->removeChildShapeByIndex(n - 1);
+                b.compound->recalculateLocalAabb();
+            } else {
+                b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
+            }
+            for (PhysicsColliderEntry* s : b.solids)
+                b.compound->addChildShape(toBody * ColliderPose(*s->collider), s->shape.get());
+        }
         btCollisionShape* shape = b.solids.empty() ? static_cast<btCollisionShape*>(b.placeholder.get())
                                                    : static_cast<btCollisionShape*>(b.compound.get());
         b.kinematic = rb.isKinematic;
@@ -846,6 +927,14 @@ PhysicsWorld::~PhysicsWorld() {
         b->rigidbody->entry = nullptr;
         b->rigidbody->world = nullptr;
     }
+    for (auto& e : impl->keptColliders) {
+        e->collider->kept = nullptr;
+        e->collider->world = nullptr;
+    }
+    for (auto& b : impl->keptBodies) {
+        b->rigidbody->kept = nullptr;
+        b->rigidbody->world = nullptr;
+    }
 }
 
 PhysicsWorld* PhysicsWorld::Current() {
@@ -862,7 +951,9 @@ void PhysicsWorld::Add(Collider& collider) {
     if (collider.entry)
         return;
     impl->unloading = false;
-    auto e = std::make_unique<PhysicsColliderEntry>();
+    if (collider.world && collider.world != this)
+        collider.world->ColliderDestroyed(collider, false);  // what another world kept goes with it
+    std::unique_ptr<PhysicsColliderEntry> e = impl->ColliderEntryFor(collider);
     e->collider = &collider;
     e->serial = impl->nextSerial++;
     e->layer = collider.Layer();
@@ -891,11 +982,17 @@ void PhysicsWorld::Remove(Collider& collider) {
     // The collider keeps its world pointer while it may still be named in a contact pair.
     auto& list = impl->colliders;
     const auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == e; });
+    collider.kept = e;
+    Impl::Keep(impl->keptColliders, std::move(*it));
     list.erase(it);
 }
 
 void PhysicsWorld::ColliderDestroyed(Collider& collider, bool tellOthers) {
     Remove(collider);
+    if (collider.kept) {
+        Impl::Unkeep(impl->keptColliders, collider.kept);
+        collider.kept = nullptr;
+    }
     impl->EndPairsOf(collider, tellOthers);
     collider.world = nullptr;
 }
@@ -903,11 +1000,10 @@ void PhysicsWorld::ColliderDestroyed(Collider& collider, bool tellOthers) {
 void PhysicsWorld::Add(Rigidbody& rb) {
     if (rb.entry)
         return;
-    auto b = std::make_unique<PhysicsBodyEntry>();
+    if (rb.world && rb.world != this)
+        rb.world->RigidbodyDestroyed(rb);
+    std::unique_ptr<PhysicsBodyEntry> b = impl->BodyEntryFor(rb);
     b->rigidbody = &rb;
-    b->placeholder = std::make_unique<btSphereShape>(0.5f);
-    btRigidBody::btRigidBodyConstructionInfo info(rb.EffectiveMass(), nullptr, b->placeholder.get());
-    b->body = std::make_unique<btRigidBody>(info);
     b->body->setUserIndex(kBodyObject);
     b->body->setUserPointer(b.get());
     rb.entry = b.get();
@@ -935,10 +1031,21 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
     }
     std::erase(impl->writeOrder, b);
     rb.entry = nullptr;
-    rb.world = nullptr;
     auto& list = impl->bodies;
-    list.erase(std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == b; }));
+    const auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == b; });
+    rb.kept = b;
+    Impl::Keep(impl->keptBodies, std::move(*it));
+    list.erase(it);
     impl->topologyDirty = true;
+}
+
+void PhysicsWorld::RigidbodyDestroyed(Rigidbody& rb) {
+    Remove(rb);
+    if (rb.kept) {
+        Impl::Unkeep(impl->keptBodies, rb.kept);
+        rb.kept = nullptr;
+    }
+    rb.world = nullptr;
 }
 
 void PhysicsWorld::Add(Joint& joint) {

@@ -78,7 +78,10 @@ public:
     // colliders it overlapped receive OnTriggerExit with it at once.
     void ColliderDestroyed(Collider& collider, bool tellOthers = true);
     void Add(Rigidbody& body);
+    // Disabling keeps a collider's entry and shape, and a body's entry and Bullet body, for when it is
+    // enabled again (a pooled object comes back without rebuilding them); they go when it is destroyed.
     void Remove(Rigidbody& body);
+    void RigidbodyDestroyed(Rigidbody& body);
     void Add(Joint& joint);
     void Remove(Joint& joint);
 

@@ -7,8 +7,8 @@
 #include "engine/physics/PhysicsWorld.h"
 
 Rigidbody::~Rigidbody() {
-    if (world && entry)
-        world->Remove(*this);
+    if (world)
+        world->RigidbodyDestroyed(*this);
 }
 
 void Rigidbody::VisitFields(FieldVisitor& visitor) {
@@ -76,6 +76,6 @@ void Rigidbody::OnDisable() {
 }
 
 void Rigidbody::OnDestroy() {
-    if (world && entry)
-        world->Remove(*this);
+    if (world)
+        world->RigidbodyDestroyed(*this);
 }

@@ -58,5 +58,6 @@ private:
     glm::vec3 pendingTorque{0.0f};  // N·m, for the next step
     glm::vec3 inverseInertia{0.0f};
     PhysicsBodyEntry* entry = nullptr;
+    PhysicsBodyEntry* kept = nullptr;  // while disabled: the entry and Bullet body it gets back
     PhysicsWorld* world = nullptr;
 };

@@ -113,3 +113,48 @@ TEST_F(PhysicsTest, HingeHoldsTwoLimbsTogetherWhileTheyFall) {
 }
 
 }  // namespace
+
+// Disabling keeps a collider's shape and a body's Bullet body for the next enable (pooled objects):
+// enabled again, it must collide with that shape, or with the one it has now if it changed while
+// away, and going away for good while disabled must free what was kept.
+TEST_F(PhysicsTest, ObjectsEnabledAgainCollideWithTheirKeptShapeOrTheShapeTheyHaveNow) {
+    Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject& crate = Box("Crate", {0, 3, 0}, glm::vec3(0.5f));
+    Rigidbody& rb = Body(crate, false, true);
+    GameObject& zone = Box("Zone", {5, 0.5f, 0}, glm::vec3(1.0f), true);
+    Step(120);
+    ASSERT_NEAR(crate.transform().Position().y, 0.25f, 0.05f);
+
+    struct Case {
+        const char* what;
+        float size;    // of the crate when enabled again
+        float restsAt;
+    };
+    for (const Case c : {Case{"same shape", 0.5f, 0.25f}, Case{"grown while away", 2.0f, 1.0f},
+                         Case{"back to the kept size", 0.5f, 0.25f}}) {
+        crate.SetActive(false);
+        crate.GetComponent<BoxCollider>()->size = glm::vec3(c.size);
+        crate.transform().SetPosition({0, 3, 0});
+        rb.SetVelocity(glm::vec3(0.0f));
+        Step();
+        crate.SetActive(true);
+        Step(120);
+        EXPECT_NEAR(crate.transform().Position().y, c.restsAt, 0.05f) << c.what;
+    }
+
+    Take();
+    zone.SetActive(false);
+    zone.GetComponent<BoxCollider>()->size = glm::vec3(11.0f);  // reaches the crate now
+    Step();
+    zone.SetActive(true);
+    Step();
+    EXPECT_EQ(Take(), (Lines{"Crate enter Zone", "Zone enter Crate"}));
+
+    const size_t colliders = world->ColliderCount(), bodies = world->BodyCount();
+    crate.SetActive(false);
+    EXPECT_EQ(world->ColliderCount(), colliders - 1);
+    EXPECT_EQ(world->BodyCount(), bodies - 1);
+    engine.Destroy(crate);  // what was kept for it goes too (the sanitizer build sees a leak otherwise)
+    Step(2);
+    EXPECT_EQ(Take(), Lines{"Zone exit Crate"}) << "the zone hears the end, the crate's own parts are off";
+}
