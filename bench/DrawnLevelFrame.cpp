@@ -20,6 +20,7 @@ double ProcessCpuMs() {
     return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-3;
 }
 
+// range(0): the stored level; range(1): 1 for high quality (the default), 0 for low.
 void BM_DrawnLevelFrame(benchmark::State& state) {
     RegisterAllTypes();
     const auto dataDir = GameSceneBench::DataDir("drawn");
@@ -29,7 +30,8 @@ void BM_DrawnLevelFrame(benchmark::State& state) {
         Engine engine;
         AssemblyOptions assembly;
         assembly.dataDir = dataDir.string();
-        if (!(assembly.renderer = GameSceneBench::OffscreenRenderer(state)))
+        const RenderQuality quality = state.range(1) != 0 ? RenderQuality::High : RenderQuality::Low;
+        if (!(assembly.renderer = GameSceneBench::OffscreenRenderer(state, quality)))
             return;
         RenderSystem* renderer = nullptr;
         if (!GameSceneBench::Load(state, engine, library, std::move(assembly), static_cast<int>(state.range(0)),
@@ -38,6 +40,7 @@ void BM_DrawnLevelFrame(benchmark::State& state) {
         engine.renderingEnabled = false;  // the first second undrawn: the bodies settle, the saber opens
         for (int i = 0; i < 60; ++i)
             engine.Tick(1.0f / 60.0f);
+        renderer->SetQuality(quality);  // over the stored setting the game applied
         engine.renderingEnabled = true;
         for (int i = 0; i < 3; ++i)  // shaders and textures made
             engine.Tick(1.0f / 60.0f);
@@ -50,10 +53,16 @@ void BM_DrawnLevelFrame(benchmark::State& state) {
         state.counters["processCpuMs"] = (ProcessCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
         state.counters["drawCalls"] = renderer->Stats().drawCalls;
         state.counters["shadowDrawCalls"] = renderer->Stats().shadowDrawCalls;
-        state.SetLabel("stored level " + std::to_string(state.range(0)));
+        state.SetLabel("stored level " + std::to_string(state.range(0)) + (state.range(1) ? "" : ", low quality"));
     }
     std::filesystem::remove_all(dataDir);
 }
-BENCHMARK(BM_DrawnLevelFrame)->DenseRange(0, 12)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawnLevelFrame)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 12, 1), {1}})
+    ->Args({1, 0})
+    ->Args({3, 0})
+    ->Args({6, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

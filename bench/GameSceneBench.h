@@ -25,10 +25,13 @@ inline std::filesystem::path DataDir(const std::string& what) {
 }
 
 // A 540 × 960 offscreen renderer (Mesa llvmpipe here), or null with the benchmark's error set.
-inline std::unique_ptr<RenderSystem> OffscreenRenderer(benchmark::State& state) {
+inline std::unique_ptr<RenderSystem> OffscreenRenderer(benchmark::State& state,
+                                                       RenderQuality quality = RenderQuality::High) {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string error;
-    auto renderer = RenderSystem::Create(RenderOptions{}, error);
+    RenderOptions options;
+    options.quality = quality;
+    auto renderer = RenderSystem::Create(options, error);
     if (!renderer)
         state.SkipWithError(("no offscreen renderer: " + error).c_str());
     return renderer;

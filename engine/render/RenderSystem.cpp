@@ -9,6 +9,7 @@
 #include "engine/render/MultisampleTarget.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/render/WarmUpScene.h"
 
 RenderSystem* RenderSystem::Current() {
     Engine* e = Engine::Current();
@@ -47,7 +48,26 @@ bool RenderSystem::Init(const RenderOptions& o, std::string& error) {
     if (!scene->Init(ShadowMapSizeFor(quality), error))
         return false;
     scene->SetAnisotropy(quality == RenderQuality::High);
+    WarmUp();
     return true;
+}
+
+// One frame of the warm-up scene into the targets the game draws into: the driver compiles the
+// programs' variants for those states now. Its meshes and textures are freed with it.
+void RenderSystem::WarmUp() {
+    Engine* current = Engine::Current();
+    std::unique_ptr<Engine::CurrentScope> keep = current ? std::make_unique<Engine::CurrentScope>(*current) : nullptr;
+    {
+        Engine warm;
+        WarmUpScene::Build(warm);
+        RenderStats ignored;
+        const bool resolve = multisample && multisample->Prepare(DrawableSize(), samplesWanted);
+        scene->SetTarget(resolve ? multisample->Framebuffer() : 0);
+        scene->Draw(warm.Sets(), DrawableSize(), ignored);
+        if (resolve)
+            multisample->ResolveToDefault();
+        glFinish();
+    }
 }
 
 int RenderSystem::ShadowMapSizeFor(RenderQuality q) const {

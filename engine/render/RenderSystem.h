@@ -65,6 +65,7 @@ private:
     RenderSystem() = default;
     bool Init(const RenderOptions& o, std::string& error);
     int ShadowMapSizeFor(RenderQuality q) const;
+    void WarmUp();
 
     std::unique_ptr<Window> surface;
     std::unique_ptr<SceneRenderer> scene;
