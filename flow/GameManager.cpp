@@ -173,8 +173,10 @@ void GameManager::FinishGame(bool hasWon) {
     if (hasWon)
         PlayerPrefs::SetInt(kLevelKey, level);
     PlayerPrefs::SetInt(kCoinsKey, coins);
-    // On disk now, not queued: the report below must never claim progress a kill could still lose.
-    PlayerPrefs::SaveNow();
+    // Written off the frame (an fsync here is a hitch at the moment of victory); the analytics SDK
+    // holds the report below until the save is on disk, so it never claims progress a kill could
+    // still lose.
+    PlayerPrefs::Save();
     const std::string progression = "Level " + currentLevelString;
     if (Varnel::IsInitialized())
         Varnel::ProgressionEvent(hasWon ? VarnelProgressionStatus::Complete : VarnelProgressionStatus::Fail,

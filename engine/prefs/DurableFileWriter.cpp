@@ -68,6 +68,11 @@ bool DurableFileWriter::Wait(std::vector<std::string>& out) {
     return ok;
 }
 
+bool DurableFileWriter::Idle() {
+    std::lock_guard lock(mutex);
+    return queue.empty() && !busy;
+}
+
 std::vector<std::string> DurableFileWriter::TakeErrors() {
     std::lock_guard lock(mutex);
     std::vector<std::string> taken;

@@ -27,6 +27,8 @@ public:
     bool Wait(std::vector<std::string>& errors);
     // The errors of writes finished since the last call (no waiting).
     std::vector<std::string> TakeErrors();
+    // True when every queued write is done (no waiting).
+    bool Idle();
 
     // The same write, on the caller's thread: false with error when the file was left as it was.
     static bool WriteNow(const std::string& dir, const std::string& path, const std::string& text,

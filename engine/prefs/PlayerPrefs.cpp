@@ -280,6 +280,10 @@ bool PlayerPrefs::Save() {
     p->writer.Write(p->dataDir, p->filePath, p->Serialized());
     return true;
 }
+bool PlayerPrefs::SavesWritten() {
+    PlayerPrefs* p = Get();
+    return !p || p->writer.Idle();
+}
 bool PlayerPrefs::SaveNow() {
     PlayerPrefs* p = Get();
     return p && p->Write();

@@ -53,6 +53,9 @@ public:
     // Writes the values now, after the queued saves; false (with an error in the log) when that
     // failed, and the file on disk is then what it was before.
     static bool SaveNow();
+    // True when every queued save is on disk (or failed); true without a prefs system. For those
+    // that must not act before the values are stored, without stalling a frame for it.
+    static bool SavesWritten();
 
     // Instance access, for tools and tests.
     const std::map<std::string, PrefValue, std::less<>>& Values() const { return values; }

@@ -189,7 +189,26 @@ void Varnel::Initialize() {
         handler();
 }
 
+void Varnel::AppendHeld() {
+    if (heldLines.empty() || !journal)
+        return;
+    for (const std::string& line : heldLines)
+        journal->Append(line);
+    heldLines.clear();
+    uploader->Wake();
+}
+
+void Varnel::OnSceneUnloading(Scene&) {
+    if (heldLines.empty())
+        return;
+    if (PlayerPrefs* prefs = PlayerPrefs::Get())
+        prefs->WaitForSaves();
+    AppendHeld();
+}
+
 void Varnel::AfterUpdate() {
+    if (!heldLines.empty() && PlayerPrefs::SavesWritten())
+        AppendHeld();
     if (!initialized && ++framesSeen >= framesUntilReady)
         Initialize();
     if (!uploader)
@@ -206,8 +225,9 @@ void Varnel::AfterUpdate() {
 
 void Varnel::Report(VarnelReport report) {
     if (journal && enabled) {
-        journal->Append(JournalLine(report));
-        uploader->Wake();
+        heldLines.push_back(JournalLine(report));
+        if (PlayerPrefs::SavesWritten())
+            AppendHeld();
     }
     reports.push_back(report);
     for (const auto& l : listeners)

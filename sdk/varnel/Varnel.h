@@ -8,6 +8,10 @@
 // player has analytics on (see VarnelUploader.h and docs/analytics.md). With analytics off a
 // report is neither journaled nor sent.
 //
+// A report never reaches the journal before the preference saves queued ahead of it are on disk
+// (saves are written off the frame): it waits in memory until they are, checked after every frame
+// and waited for when the scene ends. So a report never claims progress that a kill could lose.
+//
 // The SDK becomes initialised after start-up: in the after-update step of frame `framesUntilReady`
 // (1: the first frame). Everything here runs on the game thread; only the worker is another.
 #include <functional>
@@ -72,6 +76,7 @@ public:
     bool SendingEnabled() const { return enabled; }
 
     void AfterUpdate() override;
+    void OnSceneUnloading(Scene& scene) override;
 
 private:
     void OpenJournal();
@@ -89,6 +94,8 @@ private:
     std::vector<std::pair<const void*, std::function<void()>>> handlers;
     std::vector<VarnelReport> reports;
     std::vector<std::function<void(const VarnelReport&)>> listeners;
+    std::vector<std::string> heldLines;  // journal lines waiting for the preference saves
+    void AppendHeld();
     std::unique_ptr<VarnelJournal> journal;
     std::unique_ptr<VarnelUploader> uploader;
     std::shared_ptr<Varnel*> self;  // lets a preference listener outlive this SDK safely

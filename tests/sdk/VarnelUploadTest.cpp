@@ -192,10 +192,34 @@ TEST_F(VarnelUploadTest, NothingIsSentWithoutAnEndpointOrWhileAnalyticsAreOff) {
     EXPECT_FALSE(sdk->SendingEnabled()) << "the switch holds at the next start";
     Events(10, 10);
     Varnel::SetAnalyticsEnabled(true);
-    Events(11, 11);
+    Events(11, 11);  // journaled once the switch's save, queued before it, is on disk: after a frame
+    ASSERT_TRUE(PlayerPrefs::Get()->WaitForSaves());
+    engine->Tick(1.0f / 60.0f);
     ASSERT_EQ(server.WaitForReports(6), 6u);
     EXPECT_EQ(server.Counted(), (std::vector<uint64_t>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(server.Requests().back()["reports"].back()["name"], "E11");
+}
+
+// Saves are written off the frame; a report made after a save reaches the journal only once that
+// save is on disk (a kill in between then loses the report, never the progress it tells of).
+TEST_F(VarnelUploadTest, AReportReachesTheJournalOnlyAfterTheSavesQueuedBeforeIt) {
+    Start("");
+    size_t journaled = sdk->Journal()->Pending();
+    for (int i = 1; i <= 200; ++i) {
+        PlayerPrefs::SetInt("Level", i);
+        PlayerPrefs::Save();
+        Events(i, i);
+        if (i % 7 == 0)
+            engine->Tick(1.0f / 60.0f);
+        if (sdk->Journal()->Pending() == journaled)
+            continue;
+        journaled = sdk->Journal()->Pending();
+        ASSERT_EQ(PlayerPrefs(dataDir.string()).Values().at("Level"), PrefValue(i))
+            << "report " << i << " journaled before its save was on disk";
+    }
+    ASSERT_TRUE(PlayerPrefs::Get()->WaitForSaves());
+    engine->Tick(1.0f / 60.0f);
+    EXPECT_EQ(sdk->Journal()->Pending(), 200u) << "every held report goes once the saves are written";
 }
 
 TEST_F(VarnelUploadTest, TheEnvironmentEndpointWinsAndReplaysNeverSend) {
