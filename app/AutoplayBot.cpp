@@ -63,6 +63,7 @@ AutoplayBot::Skill AutoplayBot::Novice() {
     s.longHorizon = 0.35f;
     s.perception = 4.0f;
     s.aimErrorDistance = 6.0f;
+    s.kiteRoom = 0.0f;
     s.varied = true;
     return s;
 }
@@ -229,7 +230,7 @@ float AutoplayBot::Clearance(const glm::vec2& from, const glm::vec2& to, float h
 }
 
 glm::vec2 AutoplayBot::ChooseDirection(const glm::vec2& from, const glm::vec2& goal, float safeCap,
-                                       float goalWeight) const {
+                                       float goalWeight, float roomWeight) const {
     glm::vec2 best(0.0f);
     float bestScore = -std::numeric_limits<float>::max();
     for (int i = 0; i < kDirections; ++i) {
@@ -241,6 +242,8 @@ glm::vec2 AutoplayBot::ChooseDirection(const glm::vec2& from, const glm::vec2& g
                                          0.5f * Clearance(from, farStep, skill.longHorizon) + 0.5f * safeCap);
         float score = std::min(clearance, safeCap) + goalScale * goalWeight * glm::dot(dir, goal);
         score -= ObstaclePenalty(nearStep) + 0.5f * ObstaclePenalty(farStep);
+        if (roomWeight > 0.0f)
+            score += roomWeight * walkGrid.Room(from, dir, kRoomLook) / kRoomLook;
         if (score > bestScore) {
             bestScore = score;
             best = dir;
@@ -400,7 +403,7 @@ void AutoplayBot::Decide() {
         phase = Phase::Kite;
         const glm::vec2 toSaber = Unit(Ground(saber->transform().Position()) - me);
         const glm::vec2 lean = nearestClearance < 6.0f ? away : toSaber;
-        axes = ChooseDirection(me, lean, 5.0f, 1.0f);
+        axes = ChooseDirection(me, lean, 5.0f, 1.0f, skill.kiteRoom);
         return;
     }
 
@@ -420,7 +423,7 @@ void AutoplayBot::Decide() {
         // Caught: one step arms it again. Step the safe way.
         wasReady = false;
         phase = Phase::Arm;
-        axes = ChooseDirection(me, away, 5.0f, 0.5f);
+        axes = ChooseDirection(me, away, 5.0f, 0.5f, skill.kiteRoom);
         return;
     }
 
@@ -465,5 +468,5 @@ void AutoplayBot::Decide() {
     }
     // In reach but the character is still turning towards its choice: hold off the enemies.
     phase = Phase::Kite;
-    axes = ChooseDirection(me, away, 5.0f, 0.5f);
+    axes = ChooseDirection(me, away, 5.0f, 0.5f, skill.kiteRoom);
 }

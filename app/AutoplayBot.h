@@ -29,7 +29,8 @@
 //     twice that at 12); it sees enemies and shots only within 4 units (beyond an enemy's size)
 //     when it judges a move's safety or answers a shot; it dodges late (a spin only within 0.3 units of an enemy, a shot
 //     noticed 0.05 s before it arrives, and 0.12 s / 0.35 s of look-ahead for the safety of a move
-//     where the expert takes 0.3 s / 0.9 s);
+//     where the expert takes 0.3 s / 0.9 s), and it keeps away from enemies without looking for
+//     open ground behind it (the expert does not back into walls);
 //   - random: the expert, varied: it turns its fan of directions by a fraction of a step and weighs
 //     its goal a little more or less, drawn afresh every kVaryEvery seconds, so that each seed plays
 //     its own game (the novice is varied the same way);
@@ -77,6 +78,9 @@ public:
         // The aim error is its drawn size at this distance to the target, proportionally more
         // beyond and less nearer (world units); 0 keeps it the same at every distance.
         float aimErrorDistance = 0.0f;
+        // Keeping away (saber out, arming, turning), the weight of kRoomLook units of open ground
+        // ahead of a direction, so that it does not end against a wall; 0 looks only at the enemies.
+        float kiteRoom = 1.5f;
     };
     static Skill Expert();
     static Skill Novice();
@@ -106,6 +110,8 @@ public:
     static constexpr float kShotSpinDistance = 2.0f;
 
     static constexpr double kVaryEvery = 0.4;
+    // How far ahead open ground is looked for when keeping away (Skill::kiteRoom).
+    static constexpr float kRoomLook = 5.0f;
     // An enemy that outlives this many throws in a row (one pressed into a wall, where the saber
     // meets the wall first) is walked up to and spun at: its reach, world units.
     static constexpr int kThrowsBeforeClosingIn = 3;
@@ -134,8 +140,10 @@ private:
 
     // The best direction of the fan: safety up to safeCap units counts fully, the goal (a unit
     // vector or zero) adds goalWeight × cosine.
+    // roomWeight adds that much for a direction with kRoomLook units of open ground ahead (less
+    // for less), so that keeping away does not end against a wall.
     glm::vec2 ChooseDirection(const glm::vec2& from, const glm::vec2& goal, float safeCap,
-                              float goalWeight) const;
+                              float goalWeight, float roomWeight = 0.0f) const;
     float Clearance(const glm::vec2& from, const glm::vec2& to, float horizon) const;
     float ObstaclePenalty(const glm::vec2& p) const;
     void CollectObstacles(Level* level);

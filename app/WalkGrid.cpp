@@ -88,6 +88,18 @@ bool WalkGrid::Sees(const glm::vec2& a, const glm::vec2& b) const {
     return true;
 }
 
+float WalkGrid::Room(const glm::vec2& from, const glm::vec2& dir, float most) const {
+    if (Empty())
+        return most;
+    const float step = 0.25f * kCell;
+    for (float along = step; along <= most; along += step) {
+        int x = 0, z = 0;
+        if (!CellOf(from + dir * along, x, z) || !Walkable(x, z))
+            return along - step;
+    }
+    return most;
+}
+
 bool WalkGrid::Step(int x, int z, int dx, int dz) const {
     // Diagonals only between two walkable sides, so that the way never cuts a corner.
     return (dx || dz) && Walkable(x + dx, z + dz) && Walkable(x + dx, z) && Walkable(x, z + dz);

@@ -25,6 +25,9 @@ public:
     // the last kSightEnds units at either end are not looked at.
     bool Sees(const glm::vec2& a, const glm::vec2& b) const;
     static constexpr float kSightEnds = 1.0f;
+    // How far one can walk from `from` along the unit direction `dir` before the walkable cells end,
+    // up to `most` world units (`most` when the grid is empty).
+    float Room(const glm::vec2& from, const glm::vec2& dir, float most) const;
     // A unit direction from `from` towards `goal`, or the straight one when no way is known.
     glm::vec2 Toward(const glm::vec2& from, const glm::vec2& goal);
 

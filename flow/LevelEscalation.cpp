@@ -46,10 +46,10 @@ LevelEscalation::Shares LevelEscalation::ForEndless(int levelsPast) {
     const float t = 1.0f - std::exp(-static_cast<float>(std::max(levelsPast, 0)) / kEndlessScale);
     Shares s;
     s.basicShare = Lerp(0.7f, 1.0f, t);
-    s.armedShare = Lerp(0.5f, 0.8f, t);
-    s.raisedShare = Lerp(0.1f, 0.35f, t);
-    s.timerScale = Lerp(0.85f, 0.55f, t);
-    s.timedShare = Lerp(0.1f, 0.6f, t);
+    s.armedShare = Lerp(0.5f, 0.72f, t);
+    s.raisedShare = Lerp(0.1f, 0.28f, t);
+    s.timerScale = Lerp(0.85f, 0.64f, t);
+    s.timedShare = Lerp(0.1f, 0.45f, t);
     s.killBudget = static_cast<int>(std::lround(Lerp(kFirstEndlessKills, kLastEndlessKills, t)));
     return s;
 }

@@ -40,7 +40,7 @@ public:
     static constexpr float kTimedDelay = 10.0f;
     // The kill budget of the first endless level and its bound.
     static constexpr float kFirstEndlessKills = 26.0f;
-    static constexpr float kLastEndlessKills = 52.0f;
+    static constexpr float kLastEndlessKills = 44.0f;
 
     // Applies the shares to the enemies under this object; runs once, later calls do nothing.
     void Apply(uint64_t seed);

@@ -67,7 +67,7 @@ protected:
 
 TEST_F(LevelEscalationTest, KeepsTheFirstOfEachGroupAndTheFinishGuardsWholeRaisesAndHurries) {
     LevelEscalation& e = MakeLevel();
-    e.shares = {0.0f, 0.0f, 1.0f, 0.5f, 0.0f, 0};
+    e.shares = {.basicShare = 0.0f, .armedShare = 0.0f, .raisedShare = 1.0f, .timerScale = 0.5f};
     e.Apply(7);
     EXPECT_EQ(Lives(*groups[0]), std::vector<int>({2}));
     EXPECT_EQ(Lives(*groups[1]), std::vector<int>({2}));
@@ -82,7 +82,7 @@ TEST_F(LevelEscalationTest, KeepsTheFirstOfEachGroupAndTheFinishGuardsWholeRaise
 
 TEST_F(LevelEscalationTest, ZoneGroupsMadeTimedComeTheLaterTheFurtherOnButNeverTheFinishGuards) {
     LevelEscalation& e = MakeLevel();
-    e.shares = {1.0f, 1.0f, 0.0f, 0.5f, 1.0f, 0};
+    e.shares = {.timerScale = 0.5f, .timedShare = 1.0f};
     e.Apply(5);
     EXPECT_TRUE(groups[0]->isUsingDelay);
     EXPECT_FLOAT_EQ(groups[0]->delay, LevelEscalation::kTimedDelay * 0.5f);
@@ -92,7 +92,7 @@ TEST_F(LevelEscalationTest, ZoneGroupsMadeTimedComeTheLaterTheFurtherOnButNeverT
 
 TEST_F(LevelEscalationTest, TheKillBudgetBoundsWhatTheKeptEnemiesStandFor) {
     LevelEscalation& e = MakeLevel();
-    e.shares = {1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 10};
+    e.shares = {.killBudget = 10};
     e.Apply(3);
     // The guards (6) and the first of each other group (2) cannot leave; two more fit in the budget.
     EXPECT_EQ(Lives(*groups[2]).size(), 6u);
@@ -102,7 +102,7 @@ TEST_F(LevelEscalationTest, TheKillBudgetBoundsWhatTheKeptEnemiesStandFor) {
 TEST_F(LevelEscalationTest, OneSeedAlwaysKeepsTheSameEnemies) {
     const auto picks = [this](uint64_t seed) {
         LevelEscalation& e = MakeLevel();
-        e.shares = {0.5f, 0.5f, 0.5f, 1.0f, 0.0f, 0};
+        e.shares = {.basicShare = 0.5f, .armedShare = 0.5f, .raisedShare = 0.5f};
         e.Apply(seed);
         return std::vector<std::vector<int>>{Lives(*groups[0]), Lives(*groups[1])};
     };
