@@ -515,10 +515,19 @@ void SceneRenderer::SetMaterial(const Material& m) {
     }
 }
 
-void SceneRenderer::DrawSky(const Camera& camera, RenderStats& stats) {
+// Behind the scene: after the opaque meshes, at the far plane, depth-tested without writing, so only
+// the pixels nothing opaque covers are shaded (a camera looking down at the ground sees little sky).
+// Blended draws come after it and blend over it as they did over the sky drawn first.
+void SceneRenderer::DrawSky(const Camera& camera, bool behindScene, RenderStats& stats) {
     const glm::vec4 top = camera.backgroundColor;
     const glm::vec4 horizon = glm::mix(top, glm::vec4(1.0f), 0.45f);
-    glDisable(GL_DEPTH_TEST);
+    if (behindScene) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     skyProgram.Use();
@@ -527,6 +536,8 @@ void SceneRenderer::DrawSky(const Camera& camera, RenderStats& stats) {
     glBindVertexArray(skyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
+    if (behindScene)
+        meshProgram.Use();  // the blended batches follow
 }
 
 void SceneRenderer::DrawCamera(const Camera& camera, bool first, glm::ivec2 drawable, RenderStats& stats) {
@@ -536,7 +547,8 @@ void SceneRenderer::DrawCamera(const Camera& camera, bool first, glm::ivec2 draw
     if (first) {
         glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        DrawSky(camera, stats);
+        if (reference)
+            DrawSky(camera, false, stats);
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
@@ -595,11 +607,18 @@ void SceneRenderer::DrawCamera(const Camera& camera, bool first, glm::ivec2 draw
     if (!reference)
         SortOpaqueFrontToBack();
     UploadInstances();
+    bool skyDrawn = !first || reference;
     for (const Batch& b : batches) {
+        if (!skyDrawn && b.material->blend != BlendMode::Opaque) {
+            DrawSky(camera, true, stats);
+            skyDrawn = true;
+        }
         ApplyBlend(b.material->blend);
         SetMaterial(*b.material);
         DrawBatch(b, false, stats);
     }
+    if (!skyDrawn)
+        DrawSky(camera, true, stats);
     // Transparent: back to front; neighbours with the same mesh and material still share a call.
     std::sort(transparent.begin(), transparent.end(),
               [](const Item* a, const Item* b) { return a->distance > b->distance; });

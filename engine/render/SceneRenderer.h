@@ -97,7 +97,7 @@ private:
     void Collect();
     void DrawShadows(const Camera& camera, const Light& light, RenderStats& stats);
     void DrawCamera(const Camera& camera, bool first, glm::ivec2 drawable, RenderStats& stats);
-    void DrawSky(const Camera& camera, RenderStats& stats);
+    void DrawSky(const Camera& camera, bool behindScene, RenderStats& stats);
     void BuildBatches(std::vector<const Item*>& items, bool sortByKey);
     void SortOpaqueFrontToBack();
     bool VisibleReceivers(const Frustum& view, Bounds& receivers) const;
