@@ -20,7 +20,8 @@ double ProcessCpuMs() {
     return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-3;
 }
 
-// range(0): the stored level; range(1): 1 for high quality (the default), 0 for low.
+// range(0): the stored level; range(1): 1 for high quality (the default), 0 for low; range(2): 1 to
+// draw without the renderer's savings (the reference drawing), 0 with them.
 void BM_DrawnLevelFrame(benchmark::State& state) {
     RegisterAllTypes();
     const auto dataDir = GameSceneBench::DataDir("drawn");
@@ -41,6 +42,7 @@ void BM_DrawnLevelFrame(benchmark::State& state) {
         for (int i = 0; i < 60; ++i)
             engine.Tick(1.0f / 60.0f);
         renderer->SetQuality(quality);  // over the stored setting the game applied
+        renderer->SetReferenceDrawing(state.range(2) != 0);
         engine.renderingEnabled = true;
         for (int i = 0; i < 3; ++i)  // shaders and textures made
             engine.Tick(1.0f / 60.0f);
@@ -53,15 +55,15 @@ void BM_DrawnLevelFrame(benchmark::State& state) {
         state.counters["processCpuMs"] = (ProcessCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
         state.counters["drawCalls"] = renderer->Stats().drawCalls;
         state.counters["shadowDrawCalls"] = renderer->Stats().shadowDrawCalls;
-        state.SetLabel("stored level " + std::to_string(state.range(0)) + (state.range(1) ? "" : ", low quality"));
+        state.SetLabel("stored level " + std::to_string(state.range(0)) + (state.range(1) ? "" : ", low quality") +
+                       (state.range(2) ? ", reference drawing" : ""));
     }
     std::filesystem::remove_all(dataDir);
 }
 BENCHMARK(BM_DrawnLevelFrame)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 12, 1), {1}})
-    ->Args({1, 0})
-    ->Args({3, 0})
-    ->Args({6, 0})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 12, 1), {1}, {0}})
+    ->ArgsProduct({{1, 3, 6}, {0}, {0}})
+    ->ArgsProduct({{1, 3, 6}, {1}, {1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
