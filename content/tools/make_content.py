@@ -884,10 +884,7 @@ def scene():
              "sabreTransform": ref(SABER_PATH), "offset": [0, 13.5, -8.6], "endGameOffset": [0, 3.2, -6.5],
              "moveSpeed": 0.12}],
             position=[0, 14.3, -8.0], rotation=[CAMERA_PITCH, 0, 0]),
-        obj("Sun", [{"type": "Light", "intensity": 1.05, "color": [1, 0.97, 0.92], "shadows": True,
-                     "shadowStrength": 0.6, "shadowDistance": 45,
-                     "ambientSky": [0.5, 0.48, 0.62], "ambientGround": [0.34, 0.3, 0.42]}],
-            rotation=[55, -35, 0]),
+        obj("Sun", [dict(SUN)], rotation=SUN_ROTATION),
         mesh("Backdrop", "plane", mat("backdrop"), position=[0, -0.6, 30], scale=[30, 1, 30], shadows=False),
         obj("LevelManager", [{"type": "LevelManager", "tutoriaLevel": tmpl("levels/Tutorial.prefab.json"),
                               "levels": [tmpl("levels/%s.prefab.json" % n)
@@ -905,6 +902,11 @@ def scene():
     return {"objects": objects}
 
 
+# The game scene's light (backdrop.py colours the backdrop with it).
+SUN = {"type": "Light", "intensity": 1.05, "color": [1, 0.97, 0.92], "shadows": True, "shadowStrength": 0.6,
+       "shadowDistance": 45, "ambientSky": [0.5, 0.48, 0.62], "ambientGround": [0.34, 0.3, 0.42]}
+SUN_ROTATION = [55, -35, 0]
+
 # The coins of the groups and of the finish line (--without-coin leaves them out).
 HAVE_COIN = True
 TUTORIAL_TYPE = "TutorialLevel"
@@ -918,6 +920,8 @@ if __name__ == "__main__":
     armed.register(sys.modules[__name__])
     import slicing  # sliceable props and the saber's slicer
     slicing.register(sys.modules[__name__])
+    import backdrop  # unlit, in its lit colour
+    backdrop.register(sys.modules[__name__])
     for name, m in MATERIALS.items():
         write("materials/%s.material.json" % name, m)
     for name, p in PARTICLES.items():
