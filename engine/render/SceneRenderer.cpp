@@ -15,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/Light.h"
+#include "engine/render/MipChain.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ShaderSources.h"
@@ -262,8 +263,11 @@ unsigned SceneRenderer::TextureOnGpu(const Texture* texture) {
         // the software rasteriser a fraction of an anisotropic, mipmapped lookup (builtin:white is
         // on every untextured material).
         const bool linear = texture->filter == TextureFilter::Linear && (reference || !IsUniform(*texture));
-        if (linear)
+        if (linear && reference) {
             glGenerateMipmap(GL_TEXTURE_2D);
+        } else if (linear) {
+            UploadMipChain(*texture);
+        }
         // Floors and stripes seen at a slant stay sharp without shimmering (the finish line's checker).
         if (linear && anisotropy > 1.0f)
             glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
@@ -275,6 +279,20 @@ unsigned SceneRenderer::TextureOnGpu(const Texture* texture) {
         g.version = texture->Version();
     }
     return g.id;
+}
+
+// Every level below the first, halved on the CPU (MipChain.h says why).
+void SceneRenderer::UploadMipChain(const Texture& texture) {
+    int w = texture.Width(), h = texture.Height();
+    const uint8_t* from = texture.Pixels().data();
+    for (GLint level = 1; w > 1 || h > 1; ++level) {
+        std::vector<uint8_t>& to = level % 2 ? mipScratch[0] : mipScratch[1];
+        MipChain::Halve(from, w, h, to);
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, to.data());
+        from = to.data();
+    }
 }
 
 // ---- collection and culling --------------------------------------------------------------------

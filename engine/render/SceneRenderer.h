@@ -93,6 +93,7 @@ private:
     unsigned TextureOnGpu(const Texture* texture);
     void FreeReleased();
     void ForgetTextures();
+    void UploadMipChain(const Texture& texture);
 
     void Collect();
     void DrawShadows(const Camera& camera, const Light& light, RenderStats& stats);
@@ -133,4 +134,5 @@ private:
     std::vector<EffectBatch> effectBatches;
     std::vector<EffectVertex> effectVertices;
     std::vector<Camera*> cameras;
+    std::vector<uint8_t> mipScratch[2];  // two levels at a time while uploading
 };
