@@ -52,8 +52,9 @@ bool RenderSystem::Init(const RenderOptions& o, std::string& error) {
     return true;
 }
 
-// One frame of the warm-up scene into the targets the game draws into: the driver compiles the
-// programs' variants for those states now. Its meshes and textures are freed with it.
+// One frame of the warm-up scene into the targets the game draws into (a 64-pixel corner of them:
+// the variants do not depend on the size): the driver compiles the programs' variants for those
+// states now. Its meshes and textures are freed with it.
 void RenderSystem::WarmUp() {
     Engine* current = Engine::Current();
     std::unique_ptr<Engine::CurrentScope> keep = current ? std::make_unique<Engine::CurrentScope>(*current) : nullptr;
@@ -63,7 +64,7 @@ void RenderSystem::WarmUp() {
         RenderStats ignored;
         const bool resolve = multisample && multisample->Prepare(DrawableSize(), samplesWanted);
         scene->SetTarget(resolve ? multisample->Framebuffer() : 0);
-        scene->Draw(warm.Sets(), DrawableSize(), ignored);
+        scene->Draw(warm.Sets(), glm::ivec2(64), ignored);  // a corner is enough to compile
         if (resolve)
             multisample->ResolveToDefault();
         glFinish();

@@ -31,28 +31,32 @@ void WarmUpScene::Build(Engine& engine) {
     camera.AddComponent<Camera>();
     engine.CreateObject("Sun").AddComponent<Light>()->transform().SetEulerAngles({50, -30, 0});
 
-    const std::shared_ptr<Mesh> quad = Mesh::CreatePrimitive(PrimitiveType::Box);
-    const std::shared_ptr<Texture> textures[] = {nullptr, TwoByTwo(TextureFilter::Linear),
-                                                 TwoByTwo(TextureFilter::Nearest)};
+    // The driver's variants differ by blending and by the texture's sampling (one colour: plain;
+    // filtered: mipmapped), not by sidedness or lighting, which are uniforms and fixed state: every
+    // blend with both samplings, a nearest-filtered texture and a two-sided material once each.
+    const std::shared_ptr<Mesh> box = Mesh::CreatePrimitive(PrimitiveType::Box);
+    const std::shared_ptr<Texture> filtered = TwoByTwo(TextureFilter::Linear);
     int n = 0;
+    const auto add = [&](BlendMode blend, const std::shared_ptr<Texture>& texture, TextureFilter filter, bool twoSided) {
+        auto m = std::make_shared<Material>();
+        m->blend = blend;
+        m->mainTexture = texture && filter == TextureFilter::Nearest ? TwoByTwo(filter) : texture;
+        m->doubleSided = twoSided;
+        m->lit = blend == BlendMode::Opaque;
+        GameObject& go = engine.CreateObject("Shape");
+        go.transform().SetPosition({static_cast<float>(n % 4) - 1.5f, static_cast<float>(n / 4) - 1.0f, 0});
+        go.transform().SetLocalScale(glm::vec3(0.5f));
+        auto* r = go.AddComponent<MeshRenderer>();
+        r->mesh = box;
+        r->material = m;
+        ++n;
+    };
     for (const BlendMode blend : {BlendMode::Opaque, BlendMode::Transparent, BlendMode::Additive}) {
-        for (const std::shared_ptr<Texture>& texture : textures) {
-            for (const bool twoSided : {false, true}) {
-                auto m = std::make_shared<Material>();
-                m->blend = blend;
-                m->mainTexture = texture;
-                m->doubleSided = twoSided;
-                m->lit = blend == BlendMode::Opaque;
-                GameObject& go = engine.CreateObject("Shape");
-                go.transform().SetPosition({static_cast<float>(n % 6) - 2.5f, static_cast<float>(n / 6) - 1.0f, 0});
-                go.transform().SetLocalScale(glm::vec3(0.5f));
-                auto* r = go.AddComponent<MeshRenderer>();
-                r->mesh = quad;
-                r->material = m;
-                ++n;
-            }
-        }
+        add(blend, nullptr, TextureFilter::Linear, false);
+        add(blend, filtered, TextureFilter::Linear, false);
     }
+    add(BlendMode::Opaque, filtered, TextureFilter::Nearest, false);
+    add(BlendMode::Opaque, nullptr, TextureFilter::Linear, true);
     auto* sparks = engine.CreateObject("Sparks").AddComponent<ParticleSystem>();
     sparks->Emit(4);
     auto blended = std::make_shared<Material>();
