@@ -11,9 +11,10 @@
 //
 // Every collider has its own detection object (never pushes anything; used for trigger contacts and
 // queries). Solid colliders also take part in the simulation: as a static object when they have no
-// body, else as a child of their body's compound shape. A pair filter on the broadphase keeps only
-// the pairs that matter: detection pairs that can report a contact, and simulation pairs whose layers
-// interact.
+// body, else as a child of their body's compound shape. Detection objects live in a collision world
+// of their own, apart from the simulation's, so that neither broadphase ever searches the other's
+// objects (no pair between them can matter). A pair filter on each keeps only the pairs that
+// matter: detection pairs that can report a contact, and simulation pairs whose layers interact.
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -97,21 +98,24 @@ int Depth(const Transform& t) {
 // A body without solid colliders (it only carries triggers, or nothing) can meet nothing in the
 // simulation: its box is never updated, so it settles into the fixed tree where it was added and
 // costs a moving object's search nothing more than any still object.
-struct MovedOnlyWorld final : btDiscreteDynamicsWorld {
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+template <typename World>
+struct MovedOnly final : World {
+    using World::World;
     void updateAabbs() override {
-        for (int i = 0; i < m_collisionObjects.size(); ++i) {
-            btCollisionObject* o = m_collisionObjects[i];
+        for (int i = 0; i < this->m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = this->m_collisionObjects[i];
             if (o->getUserIndex() == kBodyObject) {
                 if (o->isActive() && !static_cast<const PhysicsBodyEntry*>(o->getUserPointer())->solids.empty())
-                    updateSingleAabb(o);
+                    this->updateSingleAabb(o);
             } else if (o->getUserIndex2() == kBoxStale) {
-                updateSingleAabb(o);
+                this->updateSingleAabb(o);
                 o->setUserIndex2(kBoxCurrent);
             }
         }
     }
 };
+using MovedOnlyWorld = MovedOnly<btDiscreteDynamicsWorld>;
+using MovedOnlyDetection = MovedOnly<btCollisionWorld>;
 
 struct PhysicsWorld::Impl {
     struct PairFilter final : btOverlapFilterCallback {
@@ -128,6 +132,10 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     MovedOnlyWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    // The detection objects: trigger contacts and queries.
+    btCollisionDispatcher detectDispatcher{&configuration};
+    btDbvtBroadphase detectBroadphase;
+    MovedOnlyDetection detection{&detectDispatcher, &detectBroadphase, &configuration};
 
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
     std::array<uint32_t, 32> matrix{};
@@ -152,6 +160,7 @@ struct PhysicsWorld::Impl {
     Impl() {
         filter.impl = this;
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        detection.getPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(ToBt(gravity));
         matrix.fill(0xFFFFFFFFu);
     }
@@ -279,13 +288,13 @@ struct PhysicsWorld::Impl {
     void AddDetect(PhysicsColliderEntry& e) {
         if (e.detectInWorld || !e.shape)
             return;
-        world.addCollisionObject(&e.detect, kDetectGroup, -1);
+        detection.addCollisionObject(&e.detect, kDetectGroup, -1);
         e.detectInWorld = true;
     }
     void RemoveDetect(PhysicsColliderEntry& e) {
         if (!e.detectInWorld)
             return;
-        world.removeCollisionObject(&e.detect);
+        detection.removeCollisionObject(&e.detect);
         e.detectInWorld = false;
     }
     void RemoveSolid(PhysicsColliderEntry& e) {
@@ -471,7 +480,7 @@ struct PhysicsWorld::Impl {
         AddDetect(e);
         if (!forStep && e.detectInWorld && e.detect.getUserIndex2() == kBoxStale) {
             // A query looks at the detection objects only: their boxes now, the rest at the step.
-            world.updateSingleAabb(&e.detect);
+            detection.updateSingleAabb(&e.detect);
             e.detect.setUserIndex2(kBoxCurrent);
         }
         const bool wantSolid = e.shape && !e.trigger && !e.body;
@@ -545,6 +554,8 @@ struct PhysicsWorld::Impl {
     }
 
     void SyncBody(PhysicsBodyEntry& b) {
+        if (b.kinematic && !b.inWorld)
+            return;  // it only carries triggers: Bullet has nothing of it
         Rigidbody& rb = *b.rigidbody;
         btRigidBody& body = *b.body;
         const btTransform bodyPose = BodyPose(rb);
@@ -764,9 +775,9 @@ struct PhysicsWorld::Impl {
 
     void GatherContacts() {
         current.clear();
-        const int count = dispatcher.getNumManifolds();
+        const int count = detectDispatcher.getNumManifolds();
         for (int i = 0; i < count; ++i) {
-            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const btPersistentManifold* m = detectDispatcher.getManifoldByIndexInternal(i);
             if (m->getNumContacts() == 0)
                 continue;
             const btCollisionObject* o0 = m->getBody0();
@@ -796,7 +807,7 @@ struct PhysicsWorld::Impl {
                     cb.hits = &sweepHits;
                     cb.m_collisionFilterGroup = kDetectGroup;
                     cb.m_collisionFilterMask = kDetectGroup;
-                    world.convexSweepTest(static_cast<const btConvexShape*>(e->shape.get()), e->previousPose,
+                    detection.convexSweepTest(static_cast<const btConvexShape*>(e->shape.get()), e->previousPose,
                                           now, cb);
                     for (PhysicsColliderEntry* hit : sweepHits)
                         current.push_back(MakePair(*e, *hit));
@@ -1079,6 +1090,8 @@ bool Joint::IsActive() const {
 void PhysicsWorld::FixedStep(float stepSeconds) {
     impl->unloading = false;
     impl->Sync(true);
+    // Detection objects are placed by the sync only: their contacts are those at the synced poses.
+    impl->detection.performDiscreteCollisionDetection();
     impl->world.stepSimulation(stepSeconds, 0, stepSeconds);
     impl->WriteBack();
     impl->ReportContacts();
@@ -1206,7 +1219,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     const glm::vec3 to = origin + direction / length * reach;
     impl->Sync(false, layerMask, includeTriggers);
     RayCallback cb(ToBt(origin), ToBt(to), layerMask, includeTriggers);
-    impl->world.rayTest(ToBt(origin), ToBt(to), cb);
+    impl->detection.rayTest(ToBt(origin), ToBt(to), cb);
     if (!cb.hasHit())
         return false;
     hit.collider = static_cast<PhysicsColliderEntry*>(cb.m_collisionObject->getUserPointer())->collider;
@@ -1226,7 +1239,7 @@ int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, uint32_t 
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
     OverlapCallback cb(layerMask, includeTriggers, impl->overlapFound);
-    impl->world.contactTest(&probe, cb);
+    impl->detection.contactTest(&probe, cb);
     std::sort(cb.found.begin(), cb.found.end(), [](auto* x, auto* y) { return x->serial < y->serial; });
     cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());
     for (PhysicsColliderEntry* e : cb.found)
