@@ -13,13 +13,8 @@
 
 #include <stb/stb_image_write.h>
 
-#include "app/GameAssembly.h"
-#include "app/GameScenes.h"
+#include "DrawnGame.h"
 #include "app/Registration.h"
-#include "engine/content/ContentLibrary.h"
-#include "engine/core/Core.h"
-#include "engine/prefs/PlayerPrefs.h"
-#include "engine/render/RenderSystem.h"
 
 namespace fs = std::filesystem;
 
@@ -56,24 +51,14 @@ struct Frames {
 // The game at a stored level, half a second in; the same moment drawn both ways.
 void DrawBothWays(ContentLibrary& library, const fs::path& data, int level, Frames& f) {
     Engine engine;
-    AssemblyOptions assembly;
-    assembly.dataDir = data.string();
-    assembly.sendReports = false;
-    std::string error;
-    RenderOptions options;
-    options.mode = RenderOptions::Mode::Offscreen;
-    assembly.renderer = RenderSystem::Create(options, error);
-    ASSERT_NE(assembly.renderer, nullptr) << error;
-    const GameSystems systems = AssembleGame(engine, std::move(assembly));
-    systems.prefs.Set("LevelTemporary", level);
-    std::ostringstream errors;
-    ASSERT_TRUE(GameScenes::Add(engine, library, "", errors)) << errors.str();
-    engine.LoadSceneImmediately(0);
+    RenderSystem* drawn = DrawnGame::Load(engine, library, data, {{"LevelTemporary", level}});
+    ASSERT_NE(drawn, nullptr);
     engine.renderingEnabled = false;
     for (int i = 0; i < 30; ++i)
         engine.Tick(1.0f / 60.0f);
 
-    RenderSystem& renderer = *systems.renderer;
+    RenderSystem& renderer = *drawn;
+    std::string error;
     renderer.SetReferenceDrawing(true);
     renderer.Render();
     ASSERT_TRUE(renderer.ReadPixels(f.reference, f.size, error)) << error;

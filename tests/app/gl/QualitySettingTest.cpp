@@ -9,13 +9,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/GameAssembly.h"
-#include "app/GameScenes.h"
+#include "DrawnGame.h"
 #include "app/Registration.h"
-#include "engine/content/ContentLibrary.h"
-#include "engine/core/Core.h"
-#include "engine/prefs/PlayerPrefs.h"
-#include "engine/render/RenderSystem.h"
 #include "flow/GameSettings.h"
 
 namespace fs = std::filesystem;
@@ -34,24 +29,13 @@ TEST(QualitySettingTest, StoredChoiceSetsTheRendererAndTheSwitchChangesIt) {
         fs::remove_all(data);
         {
             Engine engine;
-            AssemblyOptions assembly;
-            assembly.dataDir = data.string();
-            assembly.sendReports = false;
-            std::string error;
-            RenderOptions options;
-            options.mode = RenderOptions::Mode::Offscreen;
-            options.width = 108;
-            options.height = 192;
-            assembly.renderer = RenderSystem::Create(options, error);
-            ASSERT_NE(assembly.renderer, nullptr) << error;
-            const GameSystems systems = AssembleGame(engine, std::move(assembly));
+            std::vector<std::pair<std::string, int>> stored;
             if (c.stored >= 0)
-                systems.prefs.Set("HighQuality", c.stored);
-            std::ostringstream errors;
-            ASSERT_TRUE(GameScenes::Add(engine, library, "", errors)) << errors.str();
-            engine.LoadSceneImmediately(0);
+                stored.emplace_back("HighQuality", c.stored);
+            RenderSystem* drawn = DrawnGame::Load(engine, library, data, stored, {108, 192});
+            ASSERT_NE(drawn, nullptr);
             engine.Tick(1.0f / 60.0f);
-            RenderSystem& renderer = *systems.renderer;
+            RenderSystem& renderer = *drawn;
             EXPECT_EQ(renderer.Quality(), c.atStart);
             EXPECT_EQ(renderer.ShadowMapSize(), c.atStart == RenderQuality::High ? 2048 : 1024);
 
