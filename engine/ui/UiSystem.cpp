@@ -7,7 +7,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FloatingJoystick.h"
@@ -213,18 +215,42 @@ void UiSystem::Render() {
         DrawGl();
 }
 
-void UiSystem::DrawGl() {
-    if (rendererFailed)
-        return;
+bool UiSystem::MakeRenderer() {
+    if (renderer || rendererFailed)
+        return renderer != nullptr;
+    std::string error;
+    renderer = UiRenderer::Create(error);
     if (!renderer) {
-        std::string error;
-        renderer = UiRenderer::Create(error);
-        if (!renderer) {
-            rendererFailed = true;
-            Log::Error("UI: cannot draw: " + error);
-            return;
-        }
+        rendererFailed = true;
+        Log::Error("UI: cannot draw: " + error);
     }
+    return renderer != nullptr;
+}
+
+void UiSystem::OnSceneLoaded(Scene& /*scene*/) {
+    if (!renderer && drawWithGl && Owner() && Owner()->GetSystem<RenderSystem>())
+        WarmUpGl();
+}
+
+// The program built and one shape, one textured shape and one glyph drawn into a corner of the
+// frame the scene will cover, so that the driver compiles their variants (30–40 ms on the software
+// rasteriser) and the font atlas is uploaded now, not in the first frame.
+void UiSystem::WarmUpGl() {
+    RenderSystem* rs = Owner()->GetSystem<RenderSystem>();
+    rs->Surface().MakeCurrent();
+    if (!MakeRenderer())
+        return;
+    Texture texture(2, 2);
+    UiDrawList warm;
+    warm.AddRect({0, 0, 4, 4}, glm::vec4(1.0f));
+    warm.AddRoundedRect({4, 0, 4, 4}, {4, 0, 4, 4}, {0, 0}, {1, 1}, glm::vec4(1.0f), 1.0f, &texture);
+    warm.AddGlyph({8, 0, 4, 4}, {0, 0}, {0.01f, 0.01f}, glm::vec4(1.0f));
+    renderer->Draw(warm, rs->DrawableSize());
+}
+
+void UiSystem::DrawGl() {
+    if (!MakeRenderer())
+        return;
     const glm::ivec2 size = Screen::Size();
     renderer->Draw(drawList, size);
     renderer->Draw(overlayList, size);

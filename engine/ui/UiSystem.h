@@ -40,6 +40,8 @@ public:
     void Render() override;
     bool DrawsUi() const override { return true; }
     void OnSceneUnloading(Scene& scene) override;
+    // Makes the GL side, drawn once, before the first frame of the first scene (see WarmUpGl).
+    void OnSceneLoaded(Scene& scene) override;
 
     // Routes the pointer events of the current input step (once per step; the joystick calls it
     // first thing so that button claims come before it).
@@ -94,6 +96,8 @@ private:
     void Layout();
     void LayoutNode(GameObject& node, const UiSpace& parent, Selectable* owner);
     void DrawGl();
+    bool MakeRenderer();
+    void WarmUpGl();
 
     std::vector<Element> elements;
     std::vector<PointerPress> presses;
