@@ -45,4 +45,14 @@ TEST_F(BalanceTest, TheExpertWinsAndRunningForwardLoses) {
     }
 }
 
+// A slow player decides only every reaction delay; its time budgets must still run on the time of
+// play. In levels 26 and 38 a novice whose coin budget ran on frame time kept walking at a coin it
+// could not reach until the run timed out.
+TEST_F(BalanceTest, TheNoviceEndsThePlayRatherThanTimingOut) {
+    for (const int level : {26, 38}) {
+        const json novice = Play(level, "novice", 1);
+        EXPECT_NE(novice.value("result", "none"), "none") << "level " << level << ": " << novice.dump();
+    }
+}
+
 }  // namespace
