@@ -193,7 +193,7 @@ void AutoplayBot::CollectShots(const glm::vec2& me) {
             if (!b->IsReversed())
                 shots.push_back({Ground(t.Position()), Ground(t.Forward()) * Bullet::kSpeed, 0.4f});
         } else if (root->GetComponent<Missile>()) {
-            shots.push_back({Ground(t.Position()), -Ground(t.Forward()) * Missile::kSpeed, 0.7f});
+            shots.push_back({Ground(t.Position()), -Ground(t.Forward()) * Missile::kSpeed, kMissileMargin});
         }
     }
 }
@@ -242,8 +242,9 @@ glm::vec2 AutoplayBot::ChooseDirection(const glm::vec2& from, const glm::vec2& g
                                          0.5f * Clearance(from, farStep, skill.longHorizon) + 0.5f * safeCap);
         float score = std::min(clearance, safeCap) + goalScale * goalWeight * glm::dot(dir, goal);
         score -= ObstaclePenalty(nearStep) + 0.5f * ObstaclePenalty(farStep);
-        if (roomWeight > 0.0f)
-            score += roomWeight * walkGrid.Room(from, dir, kRoomLook) / kRoomLook;
+        // Open ground counts only on a way that is safe to begin with: never a reason to meet a shot.
+        if (roomWeight > 0.0f && clearance > 0.0f)
+            score += roomWeight * std::min(clearance / kRoomSafe, 1.0f) * walkGrid.Room(from, dir, kRoomLook) / kRoomLook;
         if (score > bestScore) {
             bestScore = score;
             best = dir;
@@ -301,6 +302,21 @@ int AutoplayBot::CountThrowsAt(const Opponent* target, int throwCount) {
         throwsAtTarget = 0;
     }
     return throwsAtTarget;
+}
+
+void AutoplayBot::GiveUpIfNoCloser(const Opponent* target, float distance, float dt) {
+    if (target != approached || distance < closest - kCloserBy) {
+        approached = target;
+        closest = distance;
+        approachStalled = 0.0f;
+        return;
+    }
+    approachStalled += dt;
+    if (approachStalled > kCloseInSeconds) {
+        // Pressed against the far side of a wall with no way round: left alone like one in a wall.
+        givenUp.push_back(target);
+        approached = nullptr;
+    }
 }
 
 void AutoplayBot::Decide() {
@@ -464,6 +480,7 @@ void AutoplayBot::Decide() {
         // Walking at it also turns the character towards it when nothing is followed.
         phase = Phase::Approach;
         axes = ChooseDirection(me, walkGrid.Toward(me, targetAt), 2.5f, 3.0f);
+        GiveUpIfNoCloser(target, targetDistance, dt);
         return;
     }
     // In reach but the character is still turning towards its choice: hold off the enemies.

@@ -13,7 +13,8 @@
 // Coin hunting has a budget per level (kCoinBudget seconds), so a coin out of reach never stalls it.
 // An enemy behind a wall or a block is walked round to, never thrown at; one that outlives
 // kThrowsBeforeClosingIn throws in a row is walked up to and spun at, and given up after
-// kCloseInSeconds of that, so that an enemy pushed into a wall never stalls the play.
+// kCloseInSeconds of that (or of walking at it without getting closer), so that an enemy pushed
+// into a wall or against its far side never stalls the play.
 // Each move is the safest of a fan of directions (enemies predicted to run at the player, bullets and
 // missiles on their straight flight, walls and blocks of the level kept clear), leaning towards the
 // goal of the moment. A bullet or missile about to reach the player is met with a spin when the saber
@@ -108,16 +109,23 @@ public:
     // A projectile that would pass this close (world units) within the skill's spinWarning seconds
     // is met with a spin.
     static constexpr float kShotSpinDistance = 2.0f;
+    // The size a missile is given when its path is judged: more than its body, since a hit is the
+    // end and several posts fire at once.
+    static constexpr float kMissileMargin = 1.2f;
 
     static constexpr double kVaryEvery = 0.4;
     // How far ahead open ground is looked for when keeping away (Skill::kiteRoom).
     static constexpr float kRoomLook = 5.0f;
+    // The clearance (world units) from which open ground counts fully; less below it.
+    static constexpr float kRoomSafe = 2.0f;
     // An enemy that outlives this many throws in a row (one pressed into a wall, where the saber
     // meets the wall first) is walked up to and spun at: its reach, world units.
     static constexpr int kThrowsBeforeClosingIn = 3;
     static constexpr float kCloseInReach = 2.2f;
     // Seconds of closing in after which such an enemy is given up (the finish line still ends the level).
     static constexpr float kCloseInSeconds = 6.0f;
+    // An enemy walked at for kCloseInSeconds without getting this much closer is given up too.
+    static constexpr float kCloserBy = 0.5f;
 
 
     void Poll(Input& input, double time) override;
@@ -160,6 +168,7 @@ private:
     void Decide();
     // The throws made in a row at this target, the last one counted when the count moved on.
     int CountThrowsAt(const Opponent* target, int throwCount);
+    void GiveUpIfNoCloser(const Opponent* target, float distance, float dt);
     // A fresh aim and reach error for the next throw (zero for the expert).
     void DrawThrowErrors();
 
@@ -189,6 +198,9 @@ private:
     int throwsAtTarget = 0;
     float closingIn = 0.0f;
     std::vector<const Opponent*> givenUp;
+    const Opponent* approached = nullptr;
+    float closest = 0.0f;
+    float approachStalled = 0.0f;
     // Walls and blocks of the level in play, as ground rectangles (x, z in Bounds' x and y).
     Ref<Level> obstaclesOf;
     std::vector<Bounds> obstacles;

@@ -9,6 +9,7 @@
 #include "enemies/ArmedOpponent.h"
 #include "enemies/EnemyGroup.h"
 #include "enemies/Opponent.h"
+#include "enemies/RocketOpponent.h"
 #include "engine/core/Transform.h"
 #include "flow/FinishLine.h"
 
@@ -33,6 +34,7 @@ void LevelEscalation::VisitFields(FieldVisitor& v) {
     Component::VisitFields(v);
     v.Field("basicShare", shares.basicShare);
     v.Field("armedShare", shares.armedShare);
+    v.Field("rocketShare", shares.rocketShare);
     v.Field("raisedShare", shares.raisedShare);
     v.Field("timerScale", shares.timerScale);
     v.Field("timedShare", shares.timedShare);
@@ -47,6 +49,7 @@ LevelEscalation::Shares LevelEscalation::ForEndless(int levelsPast) {
     Shares s;
     s.basicShare = Lerp(0.7f, 1.0f, t);
     s.armedShare = Lerp(0.5f, 0.72f, t);
+    s.rocketShare = Lerp(0.3f, 0.75f, t);
     s.raisedShare = Lerp(0.1f, 0.28f, t);
     s.timerScale = Lerp(0.85f, 0.64f, t);
     s.timedShare = Lerp(0.1f, 0.45f, t);
@@ -84,7 +87,8 @@ void LevelEscalation::Apply(uint64_t seed) {
         bool kept = false;
         for (Opponent* o : members) {
             const bool armed = dynamic_cast<ArmedOpponent*>(o) != nullptr;
-            const float share = armed ? shares.armedShare : shares.basicShare;
+            const bool rocket = dynamic_cast<RocketOpponent*>(o) != nullptr;
+            const float share = rocket ? shares.rocketShare : armed ? shares.armedShare : shares.basicShare;
             const float draw = Draw(seed, index++);
             if (kept && !guardsFinish && draw >= share) {
                 o->gameObject().SetActive(false);

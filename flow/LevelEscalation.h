@@ -1,7 +1,7 @@
 #pragma once
 // Sets how hard a generated level plays, once its layout is built and before its groups gather their
 // enemies (the level spawner applies it right after the build). The layout places every enemy its
-// sections hold; this keeps a share of the basic and of the armed (gun and rocket) enemies, the rest
+// sections hold; this keeps a share of the basic, the gun and the rocket enemies, the rest
 // leaving before play, raises the life of a share of the kept basic enemies of life 1, keeps the kills
 // within a budget, and shortens the delay of the timed and instant groups. Every group keeps at
 // least its first enemy; the guards of the finish line stay whole.
@@ -17,7 +17,8 @@ class LevelEscalation final : public Component {
 public:
     struct Shares {
         float basicShare = 1.0f;   // of the basic enemies, kept
-        float armedShare = 1.0f;   // of the gun and rocket enemies, kept
+        float armedShare = 1.0f;   // of the gun enemies, kept
+        float rocketShare = 1.0f;  // of the rocket enemies, kept
         float raisedShare = 0.0f;  // of the kept basic enemies of life 1, raised to life 2
         float timerScale = 1.0f;   // on the delay of timed and instant groups
         // Of the groups that wait for the player in their zone, made timed: such a group comes by

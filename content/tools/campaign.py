@@ -99,6 +99,9 @@ ARENAS = {
         ("ArenaWave", [(-4, 0, 1), (-1.3, 1, 1), (1.3, 1, 1), (4, 0, 1)], [(0, 3, 1)], [], True)],
     3: [("ArenaHeavy", [(-3, 0, 2), (3, 0, 2)], [(0, 3, 1)], [(0, 6, 1)], False),
         ("ArenaSquad", [(-2, 0, 1), (2, 0, 1)], [(-4.5, 2, 1), (0, 3, 2), (4.5, 2, 1)], [], True)],
+    # Endless play only: rocket batteries, whose posts its escalation keeps more of as the levels go on.
+    4: [("ArenaBattery", [(-3, 0, 1), (0, 1, 1), (3, 0, 1)], [], [(-4.5, 5, 1), (4.5, 5, 1)], False),
+        ("ArenaCrossfire", [(-2, 0, 1), (2, 0, 1)], [(-4.5, 3, 1)], [(4.5, 5, 1), (0, 6, 1)], True)],
 }
 # The ends of the generated boss levels, one per tier: the boss guards the finish line, which shows
 # once every enemy of the level is dead.
@@ -140,7 +143,7 @@ def _kit(tier, boss=False):
         names += ["Arena", "ArenaLong", "ArenaTimed"]
     for t in range(1, tier + 1):
         if t >= tier - 1:
-            names += [a[0] for a in ARENAS[min(t, 3)]]
+            names += [a[0] for a in ARENAS[min(t, max(ARENAS))]]
     return list(dict.fromkeys(names))
 
 
@@ -152,12 +155,12 @@ GENERATED = [("Generated4", 4421, 12, 14, 2, False, (1.0, 1.0, 0.5, 1.0)),
              ("Generated5", 5003, 13, 15, 3, False, (1.0, 1.0, 0.4, 1.0)),
              ("Generated6", 6163, 14, 16, 3, False, (1.0, 1.0, 0.0, 1.0)),
              ("Generated7", 7411, 15, 16, 3, False, (1.0, 1.0, 0.0, 1.0))]
-# Endless play: one template and one boss template of the fullest kit; the spawner sets their shares
+# Endless play: one template and one boss template of the fullest kit (the rocket batteries added); the spawner sets their shares
 # from the level number (LevelEscalation::ForEndless), so the difficulty rises smoothly with it.
 # An endless layout grows at least this many enemy groups (its finish's guards included).
 MIN_GROUPS = 4
-ENDLESS = [("Endless", 9022, 15, 17, 3, False, None)]
-ENDLESS_BOSS = [("EndlessBoss", 9922, 16, 18, 3, True, None)]
+ENDLESS = [("Endless", 9022, 15, 17, 4, False, None)]
+ENDLESS_BOSS = [("EndlessBoss", 9922, 16, 18, 4, True, None)]
 
 
 def _generated(mc, name, seed, size, depth, tier, boss, shares, caps):
