@@ -114,15 +114,18 @@ void Opponent::ApplyLifeMaterial() {
     }
     const std::shared_ptr<Material>& source = lifeMaterials[static_cast<size_t>(life) - 1];
     skinnedMeshRenderer->SetSharedMaterial(source);
+    if (faceCopies.size() < lifeMaterials.size())
+        faceCopies.resize(lifeMaterials.size());
+    FaceCopy& copy = faceCopies[static_cast<size_t>(life) - 1];
     if (!source) {
-        faceMaterial.reset();
-        faceMaterialSource.reset();
-    } else if (faceMaterialSource != source || !faceMaterial) {
-        faceMaterial = source->Clone();
-        faceMaterialSource = source;
+        copy = {};
+    } else if (copy.source != source || !copy.material) {
+        copy = {source->Clone(), source};
     } else {
-        faceMaterial->mainTexture = source->mainTexture;  // no face of an earlier life left on it
+        copy.material->mainTexture = source->mainTexture;  // no face of an earlier time left on it
     }
+    faceMaterial = copy.material;
+    faceMaterialSource = copy.source;
 }
 
 void Opponent::ShowFace(const std::shared_ptr<Texture>& face) {

@@ -122,7 +122,13 @@ private:
     Ref<EventManager> listenedBus;
     // A copy of the life material made when the life is applied (for pooled copies: when the pool
     // makes them), drawn from the first face on: showing a face copies nothing during play, and the
-    // body draws with the shared material (batched with the others) until then.
+    // body draws with the shared material (batched with the others) until then. One copy is kept
+    // per life, so that a pooled split handed out again with a life it had before copies nothing.
+    struct FaceCopy {
+        std::shared_ptr<Material> material;
+        std::shared_ptr<Material> source;
+    };
+    std::vector<FaceCopy> faceCopies;  // by life - 1
     std::shared_ptr<Material> faceMaterial;
     std::shared_ptr<Material> faceMaterialSource;
 };
