@@ -1,8 +1,6 @@
 #include "pools/Pool.h"
 
-#include <vector>
 
-#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 
 Ref<Pool> Pool::Instance;
@@ -26,14 +24,7 @@ GameObject* Pool::CreateNewObject(const ObjectPoolItem& item) {
     if (!original)
         return nullptr;
     // A top-level copy with the template's own position and rotation.
-    GameObject& copy = copies.Adopt(Engine::Instance().Instantiate(*original));
-    // Its animators find their nodes now, while the pool is filled, not at the copy's first use
-    // in play (a split would otherwise allocate the bindings in its frame).
-    std::vector<Animator*> animators;
-    copy.GetComponentsInChildren(animators, true);
-    for (Animator* animator : animators)
-        animator->Rebind();
-    return &copy;
+    return &copies.Adopt(Engine::Instance().Instantiate(*original));
 }
 
 GameObject* Pool::GetPooledObject(std::string_view name) {

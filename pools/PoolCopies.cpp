@@ -1,5 +1,7 @@
 #include "pools/PoolCopies.h"
 
+#include "engine/anim/Animator.h"
+
 size_t PoolCopies::TagIndex(std::string_view name) const {
     size_t i = 0;
     while (i < byTag.size() && byTag[i].name != name)
@@ -29,6 +31,10 @@ GameObject& PoolCopies::Adopt(GameObject& copy) {
         name.erase(at, kClone.size());
     copy.SetName(std::move(name));
     copy.SetActive(false);
+    std::vector<Animator*> animators;
+    copy.GetComponentsInChildren(animators, true);
+    for (Animator* animator : animators)
+        animator->Rebind();
     copies.emplace_back(copy);
     const size_t tag = TagIndex(copy.Name());
     if (tag == byTag.size())

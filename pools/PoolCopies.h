@@ -14,6 +14,8 @@ public:
     // The first copy (lowest creation index) that is not active in hierarchy and is named name.
     GameObject* FindFree(std::string_view name) const;
     // Names the copy after its template ("(Clone)" removed everywhere), deactivates and records it.
+    // Its animators find their nodes now, while the pool is filled, not at the copy's first use in
+    // play (a split or a kill marker would otherwise allocate the bindings in its frame).
     GameObject& Adopt(GameObject& copy);
     // A request: the oldest free copy named name, else a new copy of the first entry of items whose
     // template is named name and may expand (made by create), else nullptr.
