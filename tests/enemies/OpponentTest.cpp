@@ -3,7 +3,10 @@
 #include <set>
 
 #include "EnemyFixture.h"
+#include "engine/math/Bounds.h"
 #include "engine/math/MathUtil.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
 
 namespace {
 
@@ -279,6 +282,111 @@ TEST_F(OpponentTest, ADeadEnemyIgnoresContacts) {
     PlayerTouches(enemy);
     EXPECT_EQ(session->amountEnemiesKilled, 1);
     EXPECT_FALSE(session->gameFinished);
+}
+
+// A split against the level's solid parts, with physics pushing the children: a wall (1 wide, 1.6
+// high) and a block (1.2 high) whose top the mesh also covers, as in the game's levels. Each child
+// must end on the floor's mesh, outside both boxes, where the saber and the player reach it.
+class SplitBesideWallTest : public EnemyFixture {
+public:
+    static glm::vec3 Horizontal(glm::vec3 v) { return glm::vec3(v.x, 0.0f, v.z); }
+
+
+protected:
+    SplitBesideWallTest() { usePhysics = true; }
+
+    void SetUp() override {
+        EnemyFixture::SetUp();
+        GameObject& level = engine.CreateObject("Level");
+        level.SetActive(false);
+        AddBox(level, "Floor", glm::vec3(0, -0.5f, 0), glm::vec3(30, 1, 30));
+        AddBox(level, "Wall", wall.center, wall.extents * 2.0f);
+        AddBox(level, "Block", block.center, block.extents * 2.0f);
+        auto* surface = level.AddComponent<NavMeshSurface>();
+        surface->agentRadius = 0.4f;  // the levels' settings
+        surface->agentHeight = 1.8f;
+        surface->cellSize = 0.2f;
+        level.SetActive(true);
+        NavMeshHit top;
+        ASSERT_TRUE(NavMesh::SamplePosition(block.center + glm::vec3(0, 0.6f, 0), top, 0.3f));
+        ASSERT_GT(top.position.y, 1.0f) << "the block's top is walkable, a place the children must not be put";
+
+        // The game's enemies carry a navigation agent that keeps them on the mesh.
+        GameObject* basic = nullptr;
+        templates->ForEachObject([&](GameObject& go) {
+            if (go.Name() == "BasicOpponent")
+                basic = &go;
+        });
+        ASSERT_NE(basic, nullptr);
+        auto* agent = basic->AddComponent<NavMeshAgent>();
+        agent->radius = 0.4f;
+        agent->updateRotation = false;
+        basic->GetComponent<Opponent>()->navMeshAgent = agent;
+    }
+
+    void AddBox(GameObject& parent, const std::string& name, const glm::vec3& at, const glm::vec3& size) {
+        GameObject& go = engine.CreateObject(name, &parent.transform());
+        go.transform().SetPosition(at);
+        go.AddComponent<BoxCollider>()->size = size;
+    }
+
+    void ExpectOnTheFloor(Opponent& child, const glm::vec3& parent, bool spread) const {
+        const glm::vec3 p = child.transform().Position();
+        SCOPED_TRACE(testing::Message() << "child at " << p.x << ", " << p.y << ", " << p.z);
+        NavMeshHit hit;
+        EXPECT_TRUE(NavMesh::SamplePosition(p, hit, 0.05f)) << "off the mesh";
+        EXPECT_NEAR(p.y, 0.0f, 0.2f) << "not on the floor: on the block's top";
+        EXPECT_FALSE(InsideFootprint(p, wall)) << "inside the wall";
+        EXPECT_FALSE(InsideFootprint(p, block)) << "inside the block";
+        EXPECT_TRUE(child.navMeshAgent->IsOnNavMesh());
+        if (spread) {  // knocked away from the parent's spot, as in the open
+            EXPECT_GT(glm::length(Horizontal(p - parent)), 0.5f);
+        }
+    }
+
+    static bool InsideFootprint(const glm::vec3& p, const Bounds& b) {
+        return std::abs(p.x - b.center.x) < b.extents.x && std::abs(p.z - b.center.z) < b.extents.z;
+    }
+
+    const Bounds wall{glm::vec3(2.5f, 0.8f, 0.0f), glm::vec3(0.5f, 0.8f, 5.0f)};    // x 2 ... 3
+    const Bounds block{glm::vec3(0.5f, 0.6f, -2.25f), glm::vec3(1.5f, 0.6f, 1.25f)};  // z -3.5 ... -1
+};
+
+TEST_F(SplitBesideWallTest, EveryChildEndsOnTheFloorOutsideTheWallAndTheBlock) {
+    struct Case {
+        const char* where;
+        glm::vec3 parent;
+    };
+    // Half a unit from the faces: corners of the children's square lie inside the boxes.
+    const Case cases[] = {
+        {"beside the wall", glm::vec3(1.55f, 0, 3)},
+        {"beside the block", glm::vec3(-0.5f, 0, -0.55f)},
+        {"in the corner of both", glm::vec3(1.55f, 0, -0.55f)},
+    };
+    playerBody->transform().SetPosition(glm::vec3(10, 0, -10));
+    EnemyGroup& group = MakeGroup();
+    StartPlay();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Opponent& parent = PlaceEnemy(&group, 2, c.parent);
+        SaberHits(parent);
+        std::vector<Opponent*> children = ActiveOpponents();
+        ASSERT_EQ(children.size(), 4u);
+        // While invincible the children only fly apart; then they chase the player, who stands
+        // beyond the wall and the block, pressing them against both.
+        Seconds(0.25f);
+        for (Opponent* child : children)
+            ExpectOnTheFloor(*child, c.parent, true);
+        Seconds(1.0f);
+        for (Opponent* child : children)
+            ExpectOnTheFloor(*child, c.parent, false);
+        // Done with this case: the children die for good, and their copies go back to the pool.
+        for (Opponent* child : children) {
+            child->transform().SetPosition(glm::vec3(-8, 0, 8));
+            child->LoseLife(false);
+        }
+        Frames(1);
+    }
 }
 
 }  // namespace
