@@ -107,6 +107,8 @@ void GameManager::Awake() {
     Show(innerPartGamePanel, false);
     Show(finishPanel, false);
     Show(lossMarker, false);
+    PrepareResultScreen();
+    FinishedEvent(false);
     level = PlayerPrefs::GetInt(kLevelKey, 0, 0, std::numeric_limits<int>::max());
     coins = PlayerPrefs::GetInt(kCoinsKey, 0, 0, std::numeric_limits<int>::max());
     SetText(currentLevelTextSlider, std::to_string(level));
@@ -122,6 +124,25 @@ void GameManager::Awake() {
     } else {
         tutorialLevel = levelManager->SpawnTutorialLevel();
     }
+}
+
+// The result screen is first shown at the end of play; its animators are bound now so that showing
+// it allocates nothing in that frame.
+void GameManager::PrepareResultScreen() {
+    if (!finishPanel)
+        return;
+    std::vector<Animator*> animators;
+    finishPanel->GetComponentsInChildren(animators, true);
+    for (Animator* animator : animators)
+        animator->Prepare();
+}
+
+// Made once, at scene load: the end of play then raises it without allocating.
+std::shared_ptr<GameFinishedEvent> GameManager::FinishedEvent(bool hasWon) {
+    if (!finishedEvent)
+        finishedEvent = std::make_shared<GameFinishedEvent>(hasWon);
+    finishedEvent->hasWon = hasWon;
+    return finishedEvent;
 }
 
 void GameManager::Start() {
@@ -199,7 +220,7 @@ void GameManager::FinishGame(bool hasWon) {
         Audio::Play(Sounds::kLoss);
     }
     if (EventManager* bus = EventManager::Instance())
-        bus->QueueEvent(std::make_shared<GameFinishedEvent>(hasWon));
+        bus->QueueEvent(FinishedEvent(hasWon));
     StartRoutine(GameFinished(oldCoins, coins));
     Audio::Music(MusicLoops::kMenuMusic);
 }

@@ -3,6 +3,7 @@
 // and coin total, fills the in-game display and has the spawner place the level; the first joystick
 // deflection starts the play (none while a menu overlay such as the shop is open); it counts enemies, kills and coins, ends the play exactly once, stores
 // the progress, reports to analytics, raises the end of play on the bus and runs the result screen.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "gamecore/GameSession.h"
 
 class Animator;
+class GameFinishedEvent;
 class Image;
 class Level;
 class LevelManager;
@@ -93,6 +95,8 @@ public:
     void Update() override;
 
 private:
+    void PrepareResultScreen();
+    std::shared_ptr<GameFinishedEvent> FinishedEvent(bool hasWon);
     Routine ReportStart();
     Routine GameFinished(int oldGoldAmount, int newGoldAmount);
     Routine AddStars();
@@ -101,4 +105,5 @@ private:
 
     // The result screen shows the final coin total (counted up, or set after a loss).
     bool coinTotalShown = false;
+    std::shared_ptr<GameFinishedEvent> finishedEvent;
 };

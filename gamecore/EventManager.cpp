@@ -85,15 +85,26 @@ void EventManager::TriggerEvent(const GameEvent& e) {
     if (const auto& observer = DeliveryObserver())
         observer(e);
     // The handlers called are those registered when delivery began.
-    const std::vector<Internal> handlers = it->second;
+    if (deliveryDepth == deliveryLists.size())
+        deliveryLists.emplace_back();
+    std::vector<Internal>& handlers = deliveryLists[deliveryDepth++];
+    struct Done {  // the copies go when delivery ends (they must not keep a removed handler alive)
+        std::vector<Internal>& list;
+        size_t& depth;
+        ~Done() {
+            list.clear();
+            --depth;
+        }
+    } done{handlers, deliveryDepth};
+    handlers.assign(it->second.begin(), it->second.end());
     for (const Internal& h : handlers)
         (*h)(e);
 
     const auto after = delegates.find(type);
-    if (after == delegates.end())
+    if (after == delegates.end() || onceLookups.empty())
         return;
-    const std::vector<Internal> members = after->second;
-    for (const Internal& h : members) {
+    handlers.assign(after->second.begin(), after->second.end());
+    for (const Internal& h : handlers) {
         const auto once = onceLookups.find(h.get());
         if (once == onceLookups.end())
             continue;

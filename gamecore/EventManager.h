@@ -130,5 +130,10 @@ private:
     std::map<std::type_index, std::vector<Internal>> delegates;
     std::map<ErasedKeyT, Internal> delegateLookup;
     std::map<const void*, ErasedKeyT> onceLookups;
+    // Copies of handler lists made while delivering, one per nesting level (a handler may trigger
+    // an event in turn); kept with their capacity so that delivery allocates nothing once warm. A
+    // deque, so that a deeper level added does not move the ones in use.
+    std::deque<std::vector<Internal>> deliveryLists;
+    size_t deliveryDepth = 0;
     static Ref<EventManager> s_Instance;
 };

@@ -177,6 +177,7 @@ bool Animator::MakeBinding(const AnimationCurve& curve, Binding& out) const {
 
 void Animator::Bind() {
     boundFor = controller.get();
+    defaultsPending = false;
     bindings.clear();
     std::vector<std::string> missing;
     stateCurveBindings.assign(controller->layers.size(), {});
@@ -235,6 +236,20 @@ void Animator::Bind() {
 void Animator::Rebind() {
     if (controller)
         Bind();
+}
+
+void Animator::Prepare() {
+    if (!EnsureRuntime())
+        return;
+    if (boundFor != controller.get())
+        Bind();
+    defaultsPending = true;
+}
+
+void Animator::ReadDefaults() {
+    for (Binding& b : bindings)
+        b.defaultValue = Read(b);
+    defaultsPending = false;
 }
 
 glm::vec4 Animator::Read(const Binding& b) const {
@@ -636,6 +651,8 @@ void Animator::Evaluate(float deltaTime) {
         return;
     if (boundFor != controller.get())
         Bind();
+    else if (defaultsPending)
+        ReadDefaults();
     deltaTime *= speed;
     for (int l = 0; l < int(layers.size()); ++l) {
         UpdateTransitions(l);

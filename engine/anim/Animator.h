@@ -85,6 +85,11 @@ public:
     void Evaluate(float deltaTime);
     // Looks up the animated nodes again (after the tree under the animator changed).
     void Rebind();
+    // Looks up the animated nodes and makes the playing state now (at scene load, for an object
+    // first shown later), so that its first evaluation allocates nothing. The nodes' values to
+    // fall back on are still read at that first evaluation, as without it; the tree under the
+    // animator must stay as it is until then (else Rebind).
+    void Prepare();
 
 private:
     enum class BindKind : uint8_t {
@@ -124,6 +129,7 @@ private:
     bool EnsureRuntime() const;
     void ResetRuntime() const;
     void Bind();
+    void ReadDefaults();
     int FindBinding(const AnimationCurve& curve) const;
     bool MakeBinding(const AnimationCurve& curve, Binding& out) const;
     glm::vec4 Read(const Binding& b) const;
@@ -146,6 +152,7 @@ private:
     mutable std::vector<LayerState> layers;
     mutable std::vector<float> parameterValues;
     const AnimatorController* boundFor = nullptr;
+    bool defaultsPending = false;  // bound by Prepare: the first evaluation reads the defaults
     std::vector<Binding> bindings;
     std::vector<std::vector<std::vector<int>>> stateCurveBindings;  // [layer][state][curve]
     std::vector<std::vector<uint8_t>> layerDrives;                  // [layer][binding]

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -46,13 +47,20 @@ DurableFileWriter::~DurableFileWriter() {
         thread.join();
 }
 
-void DurableFileWriter::Write(std::string dir, std::string path, std::string text) {
+void DurableFileWriter::Write(std::string_view dir, std::string_view path, std::string_view text) {
     {
         std::lock_guard lock(mutex);
-        if (!queue.empty() && queue.back().path == path)
-            queue.back().text = std::move(text);
-        else
-            queue.push_back({std::move(dir), std::move(path), std::move(text)});
+        if (queue.empty() || queue.back().path != path) {
+            if (spare.empty()) {
+                queue.emplace_back();
+            } else {
+                queue.push_back(std::move(spare.back()));
+                spare.pop_back();
+            }
+            queue.back().dir.assign(dir);
+            queue.back().path.assign(path);
+        }
+        queue.back().text.assign(text);
         if (!thread.joinable())
             thread = std::thread([this] { Run(); });
     }
@@ -86,8 +94,10 @@ void DurableFileWriter::Run() {
         changed.wait(lock, [&] { return stopping || !queue.empty(); });
         if (queue.empty())
             return;  // stopping, and everything queued is written
-        Job job = std::move(queue.front());
-        queue.pop_front();
+        // Rotated rather than erased: swaps keep every job's buffers for reuse.
+        std::rotate(queue.begin(), queue.begin() + 1, queue.end());
+        Job job = std::move(queue.back());
+        queue.pop_back();
         busy = true;
         lock.unlock();
         std::string error;
@@ -96,6 +106,7 @@ void DurableFileWriter::Run() {
         busy = false;
         if (!ok)
             errors.push_back(std::move(error));
+        spare.push_back(std::move(job));
         changed.notify_all();
     }
 }

@@ -7,9 +7,9 @@
 // Errors are kept for the owner's thread to report (TakeErrors, Wait); the destructor waits for
 // everything queued.
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -20,8 +20,9 @@ public:
     DurableFileWriter(const DurableFileWriter&) = delete;
     DurableFileWriter& operator=(const DurableFileWriter&) = delete;
 
-    // Queues text as the new content of path (its folder dir is created if missing).
-    void Write(std::string dir, std::string path, std::string text);
+    // Queues text as the new content of path (its folder dir is created if missing). The texts are
+    // copied into the buffers of jobs written before, so a steady stream of saves allocates nothing.
+    void Write(std::string_view dir, std::string_view path, std::string_view text);
     // Waits until every queued write is done; false if any write failed since the errors were last
     // taken (they are appended to errors).
     bool Wait(std::vector<std::string>& errors);
@@ -44,7 +45,8 @@ private:
 
     std::mutex mutex;
     std::condition_variable changed;
-    std::deque<Job> queue;
+    std::vector<Job> queue;  // oldest first; a few at most, since writes to one file merge
+    std::vector<Job> spare;  // written jobs, kept for their buffers
     bool busy = false;  // the thread is writing a job taken off the queue
     bool stopping = false;
     std::vector<std::string> errors;

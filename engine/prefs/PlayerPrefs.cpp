@@ -17,6 +17,7 @@
 #include "engine/core/BoundedRead.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/JsonText.h"
 #include "engine/prefs/PrefsFileScan.h"
 
 namespace fs = std::filesystem;
@@ -54,6 +55,7 @@ PlayerPrefs::PlayerPrefs(std::string dir)
     : dataDir(std::move(dir)), filePath((fs::path(dataDir) / "prefs.json").string()) {
     RemoveStaleTemporaries();
     Load();
+    serialized.reserve(1024);  // the text a save is made in: a stored file is a few hundred bytes
 }
 
 PlayerPrefs::~PlayerPrefs() {
@@ -148,12 +150,26 @@ bool PlayerPrefs::Write() {
     return ok;
 }
 
-std::string PlayerPrefs::Serialized() const {
-    nlohmann::json doc = nlohmann::json::object();
-    for (const auto& entry : values) {
-        std::visit([&](const auto& x) { doc[entry.first] = x; }, entry.second);
+const std::string& PlayerPrefs::Serialized() const {
+    // Keys in the map's order, which is the order a JSON object keeps them in.
+    std::string& out = serialized;
+    out.clear();
+    out += values.empty() ? "{}" : "{\n";
+    bool first = true;
+    for (const auto& [key, value] : values) {
+        out += first ? "  " : ",\n  ";
+        first = false;
+        JsonText::AppendString(out, key);
+        out += ": ";
+        if (const int* i = std::get_if<int>(&value))
+            JsonText::AppendInt(out, *i);
+        else if (const float* f = std::get_if<float>(&value))
+            JsonText::AppendFloat(out, *f);
+        else
+            JsonText::AppendString(out, std::get<std::string>(value));
     }
-    return doc.dump(2) + "\n";
+    out += values.empty() ? "\n" : "\n}\n";
+    return out;
 }
 
 bool PlayerPrefs::WriteFile() {

@@ -81,7 +81,8 @@ private:
     void Load();
     void RemoveStaleTemporaries();
     bool WriteFile();
-    std::string Serialized() const;
+    // The file's text (as nlohmann's dump(2) writes the values), made in a buffer kept for the next.
+    const std::string& Serialized() const;
     void Report(const std::vector<std::string>& errors);
     void Notify(const std::string& key, const PrefValue* value);
 
@@ -90,5 +91,6 @@ private:
     std::map<std::string, PrefValue, std::less<>> values;
     std::vector<Listener> listeners;
     bool saveFailed = false;
+    mutable std::string serialized;
     DurableFileWriter writer;  // last: it finishes the queued saves before the rest goes
 };

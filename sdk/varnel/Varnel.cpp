@@ -4,19 +4,19 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/JsonText.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "sdk/varnel/VarnelEndpoint.h"
 #include "sdk/varnel/VarnelJournal.h"
 
 namespace {
 
-// 2026-12-24T10:55:16.123Z
-std::string IsoUtc(UtcTime t) {
+// 2026-12-24T10:55:16.123Z, appended to out.
+void AppendIsoUtc(std::string& out, UtcTime t) {
     using namespace std::chrono;
     const auto day = floor<days>(t);
     const year_month_day ymd{day};
@@ -26,22 +26,28 @@ std::string IsoUtc(UtcTime t) {
                   static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
                   static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
                   static_cast<int>(time.seconds().count()), static_cast<int>(time.subseconds().count()));
-    return text;
+    out += text;
 }
 
-std::string JournalLine(const VarnelReport& r) {
-    nlohmann::ordered_json line = {{"time", IsoUtc(Clock::UtcNow())}};
+// The report as one compact JSON object, written into a kept buffer (no document is built).
+void WriteJournalLine(const VarnelReport& r, std::string& out) {
+    using JsonText::BadUtf8;
+    out.assign("{\"time\":\"");
+    AppendIsoUtc(out, Clock::UtcNow());
     if (r.kind == VarnelReport::Kind::Progression) {
-        line["kind"] = "progression";
-        line["status"] = VarnelProgressionStatusName(r.status);
-        line["name"] = r.name;
-        line["score"] = static_cast<int>(r.value);
+        out += "\",\"kind\":\"progression\",\"status\":";
+        JsonText::AppendString(out, VarnelProgressionStatusName(r.status), BadUtf8::Replace);
+        out += ",\"name\":";
+        JsonText::AppendString(out, r.name, BadUtf8::Replace);
+        out += ",\"score\":";
+        JsonText::AppendInt(out, static_cast<int>(r.value));
     } else {
-        line["kind"] = "design";
-        line["name"] = r.name;
-        line["value"] = r.value;
+        out += "\",\"kind\":\"design\",\"name\":";
+        JsonText::AppendString(out, r.name, BadUtf8::Replace);
+        out += ",\"value\":";
+        JsonText::AppendFloat(out, r.value);
     }
-    return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    out += '}';
 }
 
 }  // namespace
@@ -190,16 +196,16 @@ void Varnel::Initialize() {
 }
 
 void Varnel::AppendHeld() {
-    if (heldLines.empty() || !journal)
+    if (heldCount == 0 || !journal)
         return;
-    for (const std::string& line : heldLines)
-        journal->Append(line);
-    heldLines.clear();
+    for (size_t i = 0; i < heldCount; ++i)
+        journal->Append(heldLines[i]);
+    heldCount = 0;
     uploader->Wake();
 }
 
 void Varnel::OnSceneUnloading(Scene&) {
-    if (heldLines.empty())
+    if (heldCount == 0)
         return;
     if (PlayerPrefs* prefs = PlayerPrefs::Get())
         prefs->WaitForSaves();
@@ -207,7 +213,7 @@ void Varnel::OnSceneUnloading(Scene&) {
 }
 
 void Varnel::AfterUpdate() {
-    if (!heldLines.empty() && PlayerPrefs::SavesWritten())
+    if (heldCount > 0 && PlayerPrefs::SavesWritten())
         AppendHeld();
     if (!initialized && ++framesSeen >= framesUntilReady)
         Initialize();
@@ -225,7 +231,9 @@ void Varnel::AfterUpdate() {
 
 void Varnel::Report(VarnelReport report) {
     if (journal && enabled) {
-        heldLines.push_back(JournalLine(report));
+        if (heldCount == heldLines.size())
+            heldLines.emplace_back();
+        WriteJournalLine(report, heldLines[heldCount++]);
         if (PlayerPrefs::SavesWritten())
             AppendHeld();
     }

@@ -94,7 +94,10 @@ private:
     std::vector<std::pair<const void*, std::function<void()>>> handlers;
     std::vector<VarnelReport> reports;
     std::vector<std::function<void(const VarnelReport&)>> listeners;
-    std::vector<std::string> heldLines;  // journal lines waiting for the preference saves
+    // Journal lines waiting for the preference saves: the first heldCount; the rest are buffers
+    // kept for the next lines.
+    std::vector<std::string> heldLines;
+    size_t heldCount = 0;
     void AppendHeld();
     std::unique_ptr<VarnelJournal> journal;
     std::unique_ptr<VarnelUploader> uploader;

@@ -67,6 +67,32 @@ TEST_F(PlayerPrefsTest, ValuesSurviveARestartOnlyWhenSaved) {
     EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("Volume", 1.0f), 1.0f);
 }
 
+// The file is written into a kept buffer: it must read exactly as the JSON document it stands for,
+// through every change of the values (a shorter text after a longer one leaves nothing behind).
+TEST_F(PlayerPrefsTest, TheFileReadsAsTheJsonOfTheValuesAfterEverySave) {
+    auto e = Run();
+    const fs::path file = dir / "prefs.json";
+    auto expected = [] {
+        nlohmann::json doc = nlohmann::json::object();
+        for (const auto& [key, value] : PlayerPrefs::Get()->Values())
+            std::visit([&](const auto& x) { doc[key] = x; }, value);
+        return doc.dump(2) + "\n";
+    };
+    ASSERT_TRUE(PlayerPrefs::SaveNow());
+    EXPECT_EQ(Read(file), expected());  // no values
+    PlayerPrefs::SetString("Name", "caf\xc3\xa9 \"quoted\" \\ tab\t and a long tail to leave the short buffer");
+    PlayerPrefs::SetInt("LevelTemporary", 12);
+    PlayerPrefs::SetFloat("Volume", 0.1f);
+    PlayerPrefs::SetInt("CoinsTemporary", -2147483647 - 1);
+    ASSERT_TRUE(PlayerPrefs::SaveNow());
+    EXPECT_EQ(Read(file), expected());
+    PlayerPrefs::DeleteKey("Name");
+    PlayerPrefs::SetInt("LevelTemporary", 13);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    ASSERT_TRUE(PlayerPrefs::SaveNow());
+    EXPECT_EQ(Read(file), expected());
+}
+
 TEST_F(PlayerPrefsTest, AValueOfAnotherTypeReadsAsTheDefault) {
     auto e = Run();
     PlayerPrefs::SetString("LevelTemporary", "three");
