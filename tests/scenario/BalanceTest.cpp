@@ -16,15 +16,7 @@ class BalanceTest : public ::testing::Test {
 protected:
     json Play(int level, const std::string& skill, uint64_t seed) {
         std::ofstream(folder.path / "data" / "prefs.json") << json{{"LevelTemporary", level}}.dump() << "\n";
-        HeadlessOptions o;
-        o.dataDir = (folder.path / "data").string();
-        o.seconds = 150.0;
-        o.autoplay = true;
-        o.autoplaySkill = skill;
-        o.autoplayRandom = skill == "random";
-        o.seed = seed;
-        o.stopAtEnd = true;
-        const scenario::HeadlessResult r = scenario::RunHeadless(o);
+        const scenario::HeadlessResult r = scenario::RunHeadless(scenario::BotPlay(folder.path / "data", skill, seed, 150.0));
         EXPECT_EQ(r.code, 0) << r.err;
         return r.summary;
     }

@@ -41,6 +41,21 @@ struct HeadlessResult {
     nlohmann::json summary;  // the last line on stdout
 };
 
+// The built-in bot of a skill ("random": the expert varied by the seed) on a data folder, for up to
+// `seconds` of play; the run ends with the frame in which the play is won or lost.
+inline HeadlessOptions BotPlay(const std::filesystem::path& dataDir, const std::string& skill, uint64_t seed,
+                               double seconds) {
+    HeadlessOptions o;
+    o.dataDir = dataDir.string();
+    o.seconds = seconds;
+    o.autoplay = true;
+    o.autoplaySkill = skill;
+    o.autoplayRandom = skill == "random";
+    o.seed = seed;
+    o.stopAtEnd = true;
+    return o;
+}
+
 // BOOM_CONTENT_DIR points the run at another content folder, as it does for the app.
 inline HeadlessResult RunHeadless(const HeadlessOptions& options) {
     std::ostringstream out, err;
