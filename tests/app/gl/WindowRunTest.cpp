@@ -17,15 +17,23 @@
 
 namespace fs = std::filesystem;
 
-TEST(WindowRunTest, PlaysTheGameSceneForSomeFramesAndQuits) {
-    const fs::path data = fs::temp_directory_path() / ("boom-window-" + std::to_string(::getpid()));
-    fs::remove_all(data);
+namespace {
+// A small offscreen window playing on the given data folder.
+WindowRunOptions SmallOffscreenWindow(const fs::path& data) {
     WindowRunOptions o;
     o.render.mode = RenderOptions::Mode::Offscreen;
     o.render.width = 90;
     o.render.height = 160;
     o.render.shadowMapSize = 256;
     o.dataDir = data.string();
+    return o;
+}
+}  // namespace
+
+TEST(WindowRunTest, PlaysTheGameSceneForSomeFramesAndQuits) {
+    const fs::path data = fs::temp_directory_path() / ("boom-window-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    WindowRunOptions o = SmallOffscreenWindow(data);
     o.maxFrames = 5;
     EXPECT_EQ(RunWindow(o), 0);
     fs::remove_all(data);
@@ -51,12 +59,7 @@ TEST(WindowRunTest, WithoutADisplayItSaysSoAndPointsAtHeadless) {
 TEST(WindowRunTest, ASecondGameOnTheDataFolderSaysSoAndExits1) {
     const fs::path data = fs::temp_directory_path() / ("boom-window-lock-" + std::to_string(::getpid()));
     fs::remove_all(data);
-    WindowRunOptions o;
-    o.render.mode = RenderOptions::Mode::Offscreen;
-    o.render.width = 90;
-    o.render.height = 160;
-    o.render.shadowMapSize = 256;
-    o.dataDir = data.string();
+    WindowRunOptions o = SmallOffscreenWindow(data);
     const fs::path profile = data.string() + "-frames.jsonl";
     const pid_t first = ::fork();
     ASSERT_GE(first, 0);
