@@ -74,8 +74,8 @@ TEST_F(PlayerPrefsTest, TheFileReadsAsTheJsonOfTheValuesAfterEverySave) {
     const fs::path file = dir / "prefs.json";
     auto expected = [] {
         nlohmann::json doc = nlohmann::json::object();
-        for (const auto& [key, value] : PlayerPrefs::Get()->Values())
-            std::visit([&](const auto& x) { doc[key] = x; }, value);
+        for (const auto& entry : PlayerPrefs::Get()->Values())  // clang 14: no lambda capture of a binding
+            std::visit([&](const auto& x) { doc[entry.first] = x; }, entry.second);
         return doc.dump(2) + "\n";
     };
     ASSERT_TRUE(PlayerPrefs::SaveNow());
