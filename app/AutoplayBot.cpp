@@ -276,6 +276,9 @@ void AutoplayBot::Poll(Input& /*input*/, double time) {
         return;
     }
     Vary(time);
+    // The rest of the level's walk grid, a bounded piece per step (whatever a decision needs first is
+    // sampled when it asks).
+    walkGrid.Prepare(kGridSamplesPerStep);
     // A slow player keeps doing what it decided until it looks again; the end of the play lets go
     // at once.
     if (playing && skill.reactionDelay > 0.0f && time < nextDecision)

@@ -126,6 +126,9 @@ public:
     static constexpr float kCloseInSeconds = 6.0f;
     // An enemy walked at for kCloseInSeconds without getting this much closer is given up too.
     static constexpr float kCloserBy = 0.5f;
+    // Cells of the walk grid sampled ahead of need at each input step (a count, not a time, so that
+    // a run does the same work at the same step on any machine).
+    static constexpr int kGridSamplesPerStep = 256;
 
 
     void Poll(Input& input, double time) override;

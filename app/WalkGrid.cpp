@@ -10,31 +10,38 @@ void WalkGrid::Build(const glm::vec2& min, const glm::vec2& max) {
     origin = min;
     width = std::max(static_cast<int>(std::ceil((max.x - min.x) / kCell)), 1);
     depth = std::max(static_cast<int>(std::ceil((max.y - min.y) / kCell)), 1);
-    walkable.assign(static_cast<size_t>(width) * depth, 0);
-    distance.assign(walkable.size(), -1);
+    mesh.assign(static_cast<size_t>(width) * depth, kUnknown);
+    walkable.assign(mesh.size(), kUnknown);
+    distance.assign(mesh.size(), -1);
+    sampled = 0;
+    prepared = 0;
     floodedX = floodedZ = -1;
-    for (int z = 0; z < depth; ++z) {
-        for (int x = 0; x < width; ++x) {
-            const glm::vec2 c = Centre(x, z);
-            NavMeshHit hit;
-            const bool on = NavMesh::SamplePosition({c.x, 0.0f, c.y}, hit, 1.0f) &&
-                            glm::distance(glm::vec2(hit.position.x, hit.position.z), c) <= kReach;
-            walkable[static_cast<size_t>(z) * width + x] = on;
+}
+
+bool WalkGrid::Sample(int x, int z) const {
+    const glm::vec2 c = Centre(x, z);
+    NavMeshHit hit;
+    return NavMesh::SamplePosition({c.x, 0.0f, c.y}, hit, 1.0f) &&
+           glm::distance(glm::vec2(hit.position.x, hit.position.z), c) <= kReach;
+}
+
+bool WalkGrid::OnMesh(int x, int z) const {
+    uint8_t& m = mesh[static_cast<size_t>(z) * width + x];
+    if (m == kUnknown) {
+        m = Sample(x, z) ? kOn : kOff;
+        ++sampled;
+    }
+    return m == kOn;
+}
+
+bool WalkGrid::Prepare(int budget) {
+    for (; prepared < mesh.size() && budget > 0; ++prepared) {
+        if (mesh[prepared] == kUnknown) {
+            OnMesh(static_cast<int>(prepared % width), static_cast<int>(prepared / width));
+            --budget;
         }
     }
-    open = walkable;
-    // Keep a cell's width from the edges, so that the way leaves room for the bot's margin from walls
-    // and blocks and never leads through a gap too narrow to walk without scraping.
-    std::vector<uint8_t> wide(walkable.size(), 0);
-    for (int z = 1; z + 1 < depth; ++z) {
-        for (int x = 1; x + 1 < width; ++x) {
-            bool all = true;
-            for (int dz = -1; dz <= 1 && all; ++dz)
-                for (int dx = -1; dx <= 1 && all; ++dx) all = walkable[static_cast<size_t>(z + dz) * width + x + dx];
-            wide[static_cast<size_t>(z) * width + x] = all;
-        }
-    }
-    walkable = std::move(wide);
+    return prepared == mesh.size();
 }
 
 glm::vec2 WalkGrid::Centre(int x, int z) const {
@@ -48,7 +55,18 @@ bool WalkGrid::CellOf(const glm::vec2& p, int& x, int& z) const {
 }
 
 bool WalkGrid::Walkable(int x, int z) const {
-    return x >= 0 && z >= 0 && x < width && z < depth && walkable[static_cast<size_t>(z) * width + x];
+    // Keep a cell's width from the edges, so that the way leaves room for the bot's margin from walls
+    // and blocks and never leads through a gap too narrow to walk without scraping.
+    if (x < 1 || z < 1 || x + 1 >= width || z + 1 >= depth)
+        return false;
+    uint8_t& w = walkable[static_cast<size_t>(z) * width + x];
+    if (w == kUnknown) {
+        bool all = true;
+        for (int dz = -1; dz <= 1 && all; ++dz)
+            for (int dx = -1; dx <= 1 && all; ++dx) all = OnMesh(x + dx, z + dz);
+        w = all ? kOn : kOff;
+    }
+    return w == kOn;
 }
 
 bool WalkGrid::ClearLine(const glm::vec2& a, const glm::vec2& b) const {
@@ -82,7 +100,7 @@ bool WalkGrid::Sees(const glm::vec2& a, const glm::vec2& b) const {
             continue;
         int x = 0, z = 0;
         const glm::vec2 p = a + (b - a) * (along / length);
-        if (!CellOf(p, x, z) || !open[static_cast<size_t>(z) * width + x])
+        if (!CellOf(p, x, z) || !OnMesh(x, z))
             return false;
     }
     return true;
@@ -105,14 +123,20 @@ bool WalkGrid::Step(int x, int z, int dx, int dz) const {
     return (dx || dz) && Walkable(x + dx, z + dz) && Walkable(x + dx, z) && Walkable(x, z + dz);
 }
 
-void WalkGrid::Flood(int goalX, int goalZ) {
+void WalkGrid::StartFlood(int goalX, int goalZ) {
     floodedX = goalX;
     floodedZ = goalZ;
     std::fill(distance.begin(), distance.end(), -1);
     queue.clear();
     queue.push_back(goalZ * width + goalX);
+    head = 0;
     distance[static_cast<size_t>(queue[0])] = 0;
-    for (size_t head = 0; head < queue.size(); ++head) {
+}
+
+bool WalkGrid::FloodTo(int target) {
+    // Breadth first: when a cell is reached, every cell nearer the goal has its distance already,
+    // which is all the way down from it looks at.
+    for (; distance[static_cast<size_t>(target)] < 0 && head < queue.size(); ++head) {
         const int cell = queue[head];
         const int cx = cell % width, cz = cell / width;
         for (int dz = -1; dz <= 1; ++dz) {
@@ -127,6 +151,7 @@ void WalkGrid::Flood(int goalX, int goalZ) {
             }
         }
     }
+    return distance[static_cast<size_t>(target)] >= 0;
 }
 
 bool WalkGrid::NearestWalkable(int& x, int& z) const {
@@ -179,8 +204,9 @@ glm::vec2 WalkGrid::Toward(const glm::vec2& from, const glm::vec2& goal) {
     if (Empty() || ClearLine(from, goal) || !CellOf(goal, gx, gz) || !CellOf(from, x, z) || !NearestWalkable(gx, gz))
         return straight;
     if (gx != floodedX || gz != floodedZ)
-        Flood(gx, gz);
-    if (distance[static_cast<size_t>(z) * width + x] < 0 && !NearestReached(x, z))
+        StartFlood(gx, gz);
+    // Not reached means flooded in full, which the search for a reached cell nearby needs.
+    if (!FloodTo(z * width + x) && !NearestReached(x, z))
         return straight;
     // Down the distance field, as far as a straight walk reaches.
     glm::vec2 aim = Centre(x, z);

@@ -1,10 +1,17 @@
 #pragma once
 // Where the autoplay bot can walk, and which way leads to a goal round the walls: a grid of
-// kCell-unit cells over a level, each walkable when the navigation mesh lies under its centre, and
-// a breadth-first distance field from the goal's cell (rebuilt only when the goal moves to another
-// cell). Toward() points straight at the goal when the way there is clear, else at the farthest
-// cell of the shortest way that can be walked to in a straight line; a goal off the walkable cells
-// (by a wall) is led to the closest walkable cell around it.
+// kCell-unit cells over a level, each walkable when the navigation mesh lies under its centre and
+// under its eight neighbours', and a breadth-first distance field from the goal's cell. Toward()
+// points straight at the goal when the way there is clear, else at the farthest cell of the
+// shortest way that can be walked to in a straight line; a goal off the walkable cells (by a wall) is
+// led to the closest walkable cell around it.
+//
+// Nothing is sampled up front: a cell asks the mesh the first time a question needs it, and
+// Prepare() samples a bounded number of the cells not asked yet at each step, so that the level is
+// known within a few dozen steps without one step sampling all of it. The distance field grows only
+// as far as the cell it is asked from (breadth-first order fixes every nearer cell's distance by
+// then) and keeps growing from there for the same goal cell. Either way the answers are those of a
+// grid sampled and flooded in full, since a cell's sample does not depend on when it is taken.
 #include <cstdint>
 #include <vector>
 
@@ -18,9 +25,14 @@ public:
     // How many cells round a goal off the walkable cells the way looks for one to lead to.
     static constexpr int kGoalSearch = 4;
 
-    // Samples the navigation mesh over the ground rectangle [min, max] (x, z); the rest is not walkable.
+    // A grid over the ground rectangle [min, max] (x, z), sampling the navigation mesh as asked; the
+    // rest is not walkable.
     void Build(const glm::vec2& min, const glm::vec2& max);
-    bool Empty() const { return walkable.empty(); }
+    bool Empty() const { return mesh.empty(); }
+    // Samples up to `budget` cells not sampled yet (in row order); true once every cell is.
+    bool Prepare(int budget);
+    // Cells of the mesh sampled so far (for tests).
+    int Sampled() const { return sampled; }
     // Whether nothing but open ground lies between a and b (a wall or a block in the way: false);
     // the last kSightEnds units at either end are not looked at.
     bool Sees(const glm::vec2& a, const glm::vec2& b) const;
@@ -34,18 +46,28 @@ public:
 private:
     bool CellOf(const glm::vec2& p, int& x, int& z) const;
     bool Walkable(int x, int z) const;
+    bool OnMesh(int x, int z) const;
+    bool Sample(int x, int z) const;
     bool NearestWalkable(int& x, int& z) const;
     bool NearestReached(int& x, int& z) const;
     bool Step(int x, int z, int dx, int dz) const;
     bool ClearLine(const glm::vec2& a, const glm::vec2& b) const;
     glm::vec2 Centre(int x, int z) const;
-    void Flood(int goalX, int goalZ);
+    void StartFlood(int goalX, int goalZ);
+    // Grows the distance field until `cell` is reached (true) or nothing more can be (false).
+    bool FloodTo(int cell);
 
     glm::vec2 origin{0.0f};
     int width = 0, depth = 0;
-    std::vector<uint8_t> walkable;
-    std::vector<uint8_t> open;  // the mesh's cells before the edges are kept clear
-    std::vector<int32_t> distance;  // steps to the goal cell, -1 where it cannot be reached
+    // Per cell, 0 until asked: the mesh under the centre (kOff / kOn), and walkable with the edges
+    // kept clear (the cell and its eight neighbours on the mesh).
+    enum : uint8_t { kUnknown = 0, kOff = 1, kOn = 2 };
+    mutable std::vector<uint8_t> mesh;
+    mutable std::vector<uint8_t> walkable;
+    mutable int sampled = 0;
+    size_t prepared = 0;  // cells before this one are sampled
+    std::vector<int32_t> distance;  // steps to the goal cell, -1 where not reached (yet)
     std::vector<int32_t> queue;
+    size_t head = 0;  // queue[head …] are reached but not yet expanded
     int floodedX = -1, floodedZ = -1;
 };
