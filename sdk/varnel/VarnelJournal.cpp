@@ -138,7 +138,8 @@ VarnelJournal::OpenResult VarnelJournal::Open() {
     } else {
         fd = ::open(journalPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     }
-    stateDirty = true;
+    // Rewritten (and synced) only when it changes: a start with nothing to correct writes nothing.
+    stateDirty = StateText(SnapshotState()) != stateRead;
     WriteState();
     result.ok = fd >= 0;
     if (!result.ok)
@@ -153,6 +154,7 @@ bool VarnelJournal::IsOpen() const {
 
 void VarnelJournal::LoadState() {
     const std::string text = ReadWhole(statePath);
+    stateRead = text;
     const json doc = json::parse(text, nullptr, false);
     if (!text.empty() && (!doc.is_object() || !doc.contains("install") || !doc["install"].is_string()))
         Log::Warning(statePath + ": unreadable; reports already sent may be sent again");
@@ -318,6 +320,13 @@ VarnelJournal::State VarnelJournal::SnapshotState() const {
     return {installId, firstKept, dropped, inFlight};
 }
 
+std::string VarnelJournal::StateText(const State& s) {
+    json doc = {{"install", s.install}, {"firstKept", s.firstKept}, {"dropped", s.dropped}};
+    if (s.inFlight)
+        doc["inFlight"] = {s.inFlight->first, s.inFlight->second};
+    return doc.dump() + "\n";
+}
+
 bool VarnelJournal::WriteState() {
     std::lock_guard writer(stateMutex);
     State s;
@@ -328,10 +337,7 @@ bool VarnelJournal::WriteState() {
         stateDirty = false;
         s = SnapshotState();
     }
-    json doc = {{"install", s.install}, {"firstKept", s.firstKept}, {"dropped", s.dropped}};
-    if (s.inFlight)
-        doc["inFlight"] = {s.inFlight->first, s.inFlight->second};
-    if (ReplaceFile(statePath, doc.dump() + "\n"))
+    if (ReplaceFile(statePath, StateText(s)))
         return true;
     std::lock_guard lock(mutex);
     stateDirty = true;

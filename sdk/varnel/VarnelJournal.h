@@ -88,12 +88,14 @@ private:
     bool WriteState();
     bool Compact();
     State SnapshotState() const;
+    static std::string StateText(const State& s);
 
     const std::string directory;
     const std::string journalPath;
     const std::string statePath;
     const size_t maxRecords;
     std::string installId;
+    std::string stateRead;  // state.json as found at Open
 
     mutable std::mutex mutex;
     int fd = -1;

@@ -2,6 +2,7 @@
 // batch in flight, and a writer killed with SIGKILL hundreds of times at random moments.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -173,6 +174,47 @@ TEST_F(VarnelJournalTest, ABatchInFlightAtACrashGoesOutAgainUnderItsId) {
     EXPECT_EQ(again->records.size(), 2u);
     j.Acknowledge(again->last);
     EXPECT_EQ(j.NextBatch(100)->first, 3u);
+}
+
+// A start with nothing to correct writes nothing (each write is synced, on the way to the first frame);
+// a state file that is missing, damaged or behind the journal is written again.
+TEST_F(VarnelJournalTest, StateIsRewrittenAtOpenOnlyWhenItChanges) {
+    const fs::path state = dir / "state.json";
+    const auto inode = [&] {
+        struct stat st {};
+        return ::stat(state.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    std::string install;
+    {
+        VarnelJournal j(dir.string(), 3);
+        ASSERT_TRUE(j.Open().ok);
+        install = j.InstallId();
+        for (int i = 0; i < 3; ++i)
+            j.Append(Report("R"));
+        j.Sync();
+    }
+    ASSERT_NE(inode(), 0u) << "a first start writes its install id";
+    const auto written = inode();
+    {
+        VarnelJournal j(dir.string(), 3);
+        ASSERT_TRUE(j.Open().ok);
+        EXPECT_EQ(j.InstallId(), install);
+    }
+    EXPECT_EQ(inode(), written) << "unchanged: left as it was";
+    {
+        VarnelJournal j(dir.string(), 2);  // a smaller bound drops one: the count changes
+        ASSERT_TRUE(j.Open().ok);
+    }
+    EXPECT_NE(inode(), written);
+    std::ofstream(state, std::ios::binary) << "{not json";
+    {
+        VarnelJournal j(dir.string(), 2);
+        ASSERT_TRUE(j.Open().ok);
+    }
+    std::ifstream in(state);
+    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(doc.is_object()) << "a damaged state is written again";
+    EXPECT_TRUE(doc["install"].is_string());
 }
 
 TEST_F(VarnelJournalTest, ASecondRunningCopyIsKeptOut) {
