@@ -27,6 +27,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StartTimes.h"
 #include "engine/core/Cloner.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
@@ -36,6 +37,7 @@
 #include "engine/prefs/DataFolderLock.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/RendererStart.h"
 
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
@@ -87,8 +89,15 @@ public:
         RegisterAllTypes();
         if (!RecordableScene())
             return 2;
-        if (!LoadReplay() || !OpenFiles() || !Assemble() || !PrepareStress() || !AddScenes())
+        if (!LoadReplay() || !OpenFiles())
             return 1;
+        StartRenderer();
+        if (!AddScenes())
+            return 1;
+        StartTimes::Mark("content");
+        if (!Assemble() || !PrepareStress())
+            return 1;
+        StartTimes::Mark("systems");
         ConnectTrace();
         PlayFrames();
         return Finish() ? 0 : 1;
@@ -169,17 +178,23 @@ private:
         return true;
     }
 
-    // The game's systems (the same order as the window's), the run's input source and, for
-    // screenshots, an offscreen renderer.
+    // For screenshots, an offscreen renderer, made while the content loads (RendererStart).
+    void StartRenderer() {
+        if (o.screenshots.empty())
+            return;
+        RenderOptions options;
+        options.mode = RenderOptions::Mode::Offscreen;
+        starting = std::make_unique<RendererStart>(options);
+    }
+
+    // The game's systems (the same order as the window's), the run's input source and the renderer.
     bool Assemble() {
         AssemblyOptions assembly;
         assembly.dataDir = dataDir;
         assembly.sendReports = !Replaying();
-        if (!o.screenshots.empty()) {
-            RenderOptions options;
-            options.mode = RenderOptions::Mode::Offscreen;
+        if (starting) {
             std::string error;
-            assembly.renderer = RenderSystem::Create(options, error);
+            assembly.renderer = starting->Finish(error);
             if (!assembly.renderer)
                 return Refuse("--screenshot: the offscreen renderer cannot start: " + error);
         }
@@ -274,6 +289,7 @@ private:
 
     void PlayFrames() {
         engine.LoadSceneImmediately(0);
+        StartTimes::Mark("scene");
         for (uint64_t frame = 1; frame <= frameCount && !engine.HasQuit(); ++frame) {
             engine.renderingEnabled = ScreenshotAt(frame);
             profiler.BeginFrame();
@@ -284,7 +300,11 @@ private:
                 record.frames.push_back({input->Axes(), input->ButtonPresses()});
             if (writer && !o.watch.empty())
                 writer->WriteWatch(engine.ActiveScene(), o.watch);
+            if (frame == 1)
+                StartTimes::Mark("first frame");
             SaveScreenshots(frame);
+            if (frame == 1 && !o.screenshots.empty())
+                StartTimes::Mark("screenshot");
             if (o.stopAtEnd && PlayEnded())
                 break;
         }
@@ -340,6 +360,7 @@ private:
             failed |= !Refuse(prefs->FilePath() + ": progress could not be saved");
         out << summary.ToJson() << "\n";
         out.flush();
+        StartTimes::Mark("quit");
         return !failed;
     }
 
@@ -360,6 +381,7 @@ private:
     std::string dataDir;
     DataFolderLock dataLock;
     Engine engine;
+    std::unique_ptr<RendererStart> starting;  // after the engine: a start never finished ends first
     Input* input = nullptr;
     Haptics* haptics = nullptr;
     Audio* audio = nullptr;

@@ -15,9 +15,12 @@
 #include "engine/prefs/DataFolderLock.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/RendererStart.h"
 #include "flow/PauseMenu.h"
 
 int RunWindow(const WindowRunOptions& options) {
+    // The window, its context and programs are made while the content loads (RendererStart).
+    RendererStart starting(options.render);
     RegisterAllTypes();
     // Declared before the engine: the templates it holds must outlive every scene made from them.
     ContentLibrary library(GameScenes::DefaultContentRoot());
@@ -35,7 +38,7 @@ int RunWindow(const WindowRunOptions& options) {
     assembly.joystick = true;  // it answers the window's pointers
     assembly.soundsDir = library.Root().Path() / "sounds";
     std::string error;
-    assembly.renderer = RenderSystem::Create(options.render, error);
+    assembly.renderer = starting.Finish(error);
     if (!assembly.renderer) {
         std::cerr << "boomblade: cannot open the game window: " << error << "\n";
         return 1;

@@ -16,8 +16,10 @@
 #include "app/Validator.h"
 #include "app/Version.h"
 #include "app/WindowRunner.h"
+#include "engine/core/StartTimes.h"
 
 int main(int argc, char** argv) {
+    StartTimes::Mark("main");
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "balance")
         return BalanceTool::Main(args, GameScenes::DefaultContentRoot(), std::cout, std::cerr);

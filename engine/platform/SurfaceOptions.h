@@ -15,5 +15,6 @@ struct SurfaceOptions {
     bool highDpi = true;      // draw at the display's full pixel density
     bool vsync = true;        // window only
     bool fullscreen = false;  // desktop fullscreen
+    bool shown = true;        // window: false keeps it hidden until Window::Show
     int msaaSamples = 4;      // window: the surface's own; offscreen: the renderer's buffer; 0 turns it off
 };

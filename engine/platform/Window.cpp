@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include "engine/core/StartTimes.h"
 #include "engine/platform/TerminationSignal.h"
 
 namespace {
@@ -17,6 +18,8 @@ Uint32 WindowFlags(const SurfaceOptions& o) {
     if (o.mode == SurfaceOptions::Mode::Offscreen)
         return SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     Uint32 flags = SDL_WINDOW_OPENGL;
+    if (!o.shown)
+        flags |= SDL_WINDOW_HIDDEN;
     if (o.resizable)
         flags |= SDL_WINDOW_RESIZABLE;
     if (o.highDpi)
@@ -53,6 +56,7 @@ bool Window::Init(const SurfaceOptions& o, std::string& error) {
         return false;
     }
     videoInitialised = true;
+    StartTimes::Mark("video");
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!offscreen && IsDisplaylessDriver(driver)) {
         error = std::string("no display available (SDL found only the '") + (driver ? driver : "?") +
@@ -89,6 +93,7 @@ bool Window::Init(const SurfaceOptions& o, std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(window, context);
+    StartTimes::Mark("context");
     if (!offscreen)
         SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
     return true;
@@ -106,6 +111,16 @@ Window::~Window() {
 void Window::MakeCurrent() const {
     if (window && context)
         SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(context));
+}
+
+void Window::ReleaseCurrent() const {
+    if (window && context)
+        SDL_GL_MakeCurrent(window, nullptr);
+}
+
+void Window::Show() {
+    if (IsWindow())
+        SDL_ShowWindow(window);
 }
 
 void Window::Present() {

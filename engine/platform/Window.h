@@ -27,6 +27,10 @@ public:
     Window& operator=(const Window&) = delete;
 
     void MakeCurrent() const;
+    // Leaves the context current on no thread, so that another thread can make it current: the
+    // surface may be made on one thread and drawn into from another, one at a time.
+    void ReleaseCurrent() const;
+    void Show();  // a window made hidden (SurfaceOptions::shown)
     // Shows the frame just drawn (window: swaps buffers; offscreen: nothing to show).
     void Present();
 

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/StartTimes.h"
 #include "engine/haptics/ControllerRumble.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/input/Input.h"
@@ -41,6 +42,7 @@ void RunWindowLoop(Engine& engine, Window& window, const WindowLoopOptions& opti
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     int frames = 0;
+    bool presented = false;
     while (!engine.HasQuit()) {
         const WindowEvents events = pump.Pump();
         if (events.terminate)
@@ -62,6 +64,9 @@ void RunWindowLoop(Engine& engine, Window& window, const WindowLoopOptions& opti
             options.beforeFrame();
         engine.Tick(dt);
         window.Present();
+        if (!presented)
+            StartTimes::Mark("presented");
+        presented = true;
         if (options.afterFrame)
             options.afterFrame();
         if (options.maxFrames > 0 && ++frames >= options.maxFrames)

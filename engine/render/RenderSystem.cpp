@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/StartTimes.h"
 #include "engine/platform/Window.h"
 #include "engine/render/MultisampleTarget.h"
 #include "engine/render/PngFile.h"
@@ -20,8 +21,11 @@ std::unique_ptr<RenderSystem> RenderSystem::Create(const RenderOptions& options,
     std::unique_ptr<RenderSystem> rs(new RenderSystem());
     if (!rs->Init(options, error))
         return nullptr;
+    rs->WarmUp();
     return rs;
 }
+
+RenderSystem::RenderSystem() : scene(std::make_unique<SceneRenderer>()) {}
 
 bool RenderSystem::Init(const RenderOptions& o, std::string& error) {
     surface = Window::Create(o, error);
@@ -42,13 +46,12 @@ bool RenderSystem::Init(const RenderOptions& o, std::string& error) {
         glEnable(GL_MULTISAMPLE);
     }
 
-    scene = std::make_unique<SceneRenderer>();
     shadowMapSize = o.shadowMapSize;
     quality = o.quality;
     if (!scene->Init(ShadowMapSizeFor(quality), error))
         return false;
     scene->SetAnisotropy(quality == RenderQuality::High);
-    WarmUp();
+    StartTimes::Mark("programs");
     return true;
 }
 
@@ -69,6 +72,7 @@ void RenderSystem::WarmUp() {
             multisample->ResolveToDefault();
         glFinish();
     }
+    StartTimes::Mark("warm-up");
 }
 
 int RenderSystem::ShadowMapSizeFor(RenderQuality q) const {
@@ -85,7 +89,7 @@ void RenderSystem::SetQuality(RenderQuality q) {
 }
 
 RenderSystem::~RenderSystem() {
-    if (scene) {
+    if (scene && surface) {
         surface->MakeCurrent();  // its GPU copies go with its own context
         multisample.reset();
         scene.reset();

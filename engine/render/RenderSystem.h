@@ -29,7 +29,8 @@ class Window;
 class RenderSystem final : public EngineSystem {
 public:
     // A window or an offscreen surface with a working GL context; nullptr and a message on failure
-    // (no display for a window, no GL 3.3, shaders that do not build).
+    // (no display for a window, no GL 3.3, shaders that do not build). RendererStart makes the same
+    // on a thread of its own while the caller loads content.
     static std::unique_ptr<RenderSystem> Create(const RenderOptions& options, std::string& error);
     // The current engine's render system, or nullptr (headless).
     static RenderSystem* Current();
@@ -62,7 +63,9 @@ public:
     uint64_t FramesDrawn() const { return framesDrawn; }
 
 private:
-    RenderSystem() = default;
+    friend class RendererStart;
+    RenderSystem();  // on the thread that owns the assets: the scene renderer hears of freed ones
+    // The surface, its context and the programs, on any one thread; the context stays current there.
     bool Init(const RenderOptions& o, std::string& error);
     int ShadowMapSizeFor(RenderQuality q) const;
     void WarmUp();

@@ -61,6 +61,8 @@ void ApplyBlend(BlendMode mode) {
 SceneRenderer::~SceneRenderer() {
     Mesh::Freed().Unsubscribe(freedMeshes);
     Texture::Freed().Unsubscribe(freedTextures);
+    if (!instanceBuffer)
+        return;  // never initialised: nothing on the GPU, and maybe no context to free it with
     for (auto& [id, m] : meshes) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
