@@ -128,7 +128,7 @@ public:
     static constexpr float kCloserBy = 0.5f;
     // Cells of the walk grid sampled ahead of need at each input step (a count, not a time, so that
     // a run does the same work at the same step on any machine).
-    static constexpr int kGridSamplesPerStep = 256;
+    static constexpr int kGridSamplesPerStep = 1024;
 
 
     void Poll(Input& input, double time) override;

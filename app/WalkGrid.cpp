@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/nav/NavMesh.h"
-#include "engine/nav/NavMeshHit.h"
 
 void WalkGrid::Build(const glm::vec2& min, const glm::vec2& max) {
     origin = min;
@@ -20,9 +18,7 @@ void WalkGrid::Build(const glm::vec2& min, const glm::vec2& max) {
 
 bool WalkGrid::Sample(int x, int z) const {
     const glm::vec2 c = Centre(x, z);
-    NavMeshHit hit;
-    return NavMesh::SamplePosition({c.x, 0.0f, c.y}, hit, 1.0f) &&
-           glm::distance(glm::vec2(hit.position.x, hit.position.z), c) <= kReach;
+    return coverage.Covers({c.x, 0.0f, c.y}, 1.0f, kReach);
 }
 
 bool WalkGrid::OnMesh(int x, int z) const {

@@ -6,9 +6,10 @@
 // shortest way that can be walked to in a straight line; a goal off the walkable cells (by a wall) is
 // led to the closest walkable cell around it.
 //
-// Nothing is sampled up front: a cell asks the mesh the first time a question needs it, and
-// Prepare() samples a bounded number of the cells not asked yet at each step, so that the level is
-// known within a few dozen steps without one step sampling all of it. The distance field grows only
+// Nothing is sampled up front: a cell asks the mesh (through NavMeshCoverage, which answers most
+// cells without the mesh's search) the first time a question needs it, and Prepare() samples a
+// bounded number of the cells not asked yet at each step, so that the level is known within a few
+// dozen steps without one step sampling all of it. The distance field grows only
 // as far as the cell it is asked from (breadth-first order fixes every nearer cell's distance by
 // then) and keeps growing from there for the same goal cell. Either way the answers are those of a
 // grid sampled and flooded in full, since a cell's sample does not depend on when it is taken.
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+
+#include "engine/nav/NavMeshCoverage.h"
 
 class WalkGrid {
 public:
@@ -65,6 +68,7 @@ private:
     mutable std::vector<uint8_t> mesh;
     mutable std::vector<uint8_t> walkable;
     mutable int sampled = 0;
+    mutable NavMeshCoverage coverage;
     size_t prepared = 0;  // cells before this one are sampled
     std::vector<int32_t> distance;  // steps to the goal cell, -1 where not reached (yet)
     std::vector<int32_t> queue;
