@@ -42,6 +42,8 @@ bool RenderSystem::Init(const RenderOptions& o, std::string& error) {
     // Offscreen surfaces have no multisampling of their own: the scene goes through a buffer that has.
     if (!surface->IsWindow() && o.msaaSamples > 1) {
         multisample = std::make_unique<MultisampleTarget>();
+        if (!multisample->Init(error))
+            return false;
         samplesWanted = o.msaaSamples;
         glEnable(GL_MULTISAMPLE);
     }
@@ -52,6 +54,15 @@ bool RenderSystem::Init(const RenderOptions& o, std::string& error) {
         return false;
     scene->SetAnisotropy(quality == RenderQuality::High);
     StartTimes::Mark("programs");
+    // The buffer the frames draw into, made and cleared once here (30-40 ms of allocating and first
+    // touching 17 MB on a software rasteriser), on the start thread when there is one.
+    if (multisample && multisample->Prepare(DrawableSize(), samplesWanted)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, multisample->Framebuffer());
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glFinish();
+    StartTimes::Mark("buffers");
     return true;
 }
 
