@@ -3,42 +3,87 @@
 #include "engine/core/RoutineState.h"
 
 #include <array>
+#include <cstddef>
 #include <new>
 #include <vector>
 
 namespace {
-// Frames are kept in 64-byte size classes up to 4 KiB; larger ones go to the heap each time.
+// Frames are kept in 64-byte size classes up to 4 KiB on free lists threaded through the freed
+// frames themselves, so that neither taking nor giving back a frame allocates. New frames are cut
+// from 64 KiB blocks: one allocation serves the first few hundred frames in flight, and the
+// scheduler takes the first block when the engine is made (ReserveFrames), not in a frame of play.
 constexpr std::size_t kClassBytes = 64;
 constexpr std::size_t kClasses = 64;
+constexpr std::size_t kBlockBytes = 64 * 1024;
 
-struct FramePool {
-    std::array<std::vector<void*>, kClasses> free;
-    ~FramePool() {
-        for (auto& list : free) {
-            for (void* p : list)
-                ::operator delete(p);
-        }
-    }
+struct FreeFrame {
+    FreeFrame* next;
 };
-FramePool& Pool() {
-    thread_local FramePool pool;
-    return pool;
+
+class FrameStore {
+public:
+    ~FrameStore() {
+        // A frame still in use keeps its block (a routine outliving its thread's store).
+        if (live != 0)
+            return;
+        for (std::byte* block : blocks)
+            ::operator delete(block);
+    }
+    void Reserve() {
+        if (blocks.empty())
+            NewBlock();
+    }
+    void* Take(std::size_t c) {
+        ++live;
+        if (FreeFrame* frame = free[c]) {
+            free[c] = frame->next;
+            return frame;
+        }
+        const std::size_t bytes = c * kClassBytes;
+        if (left < bytes)
+            NewBlock();
+        void* frame = cursor;
+        cursor += bytes;
+        left -= bytes;
+        return frame;
+    }
+    void Give(void* frame, std::size_t c) noexcept {
+        --live;
+        free[c] = ::new (frame) FreeFrame{free[c]};
+    }
+
+private:
+    void NewBlock() {
+        // What is left of the old block is too small for this frame; it stays unused.
+        blocks.reserve(blocks.size() + 1);
+        cursor = static_cast<std::byte*>(::operator new(kBlockBytes));
+        blocks.push_back(cursor);
+        left = kBlockBytes;
+    }
+    std::array<FreeFrame*, kClasses> free{};
+    std::vector<std::byte*> blocks;
+    std::byte* cursor = nullptr;
+    std::size_t left = 0;
+    std::size_t live = 0;
+};
+FrameStore& Store() {
+    thread_local FrameStore store;
+    return store;
 }
 std::size_t ClassOf(std::size_t size) {
     return (size + kClassBytes - 1) / kClassBytes;
 }
 }  // namespace
 
+void Routine::ReserveFrames() {
+    Store().Reserve();
+}
+
 void* Routine::promise_type::operator new(std::size_t size) {
     const std::size_t c = ClassOf(size);
     if (c >= kClasses)
         return ::operator new(size);
-    auto& list = Pool().free[c];
-    if (list.empty())
-        return ::operator new(c* kClassBytes);
-    void* frame = list.back();
-    list.pop_back();
-    return frame;
+    return Store().Take(c);
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
@@ -47,13 +92,7 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
         ::operator delete(frame);
         return;
     }
-    auto& list = Pool().free[c];
-    // Keeping the frame needs room in the list; when that cannot grow, give the frame back instead.
-    try {
-        list.push_back(frame);
-    } catch (...) {
-        ::operator delete(frame);
-    }
+    Store().Give(frame, c);
 }
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(

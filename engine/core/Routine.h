@@ -38,8 +38,8 @@ public:
         void return_void() {}
         void unhandled_exception() { exception = std::current_exception(); }
 
-        // Routine frames come from per-size free lists, so that a routine started every throw or
-        // every hit allocates nothing once the first few frames exist.
+        // Routine frames come from a store of the thread's own (per-size free lists over a few large
+        // blocks), so that starting a routine allocates nothing once the store's first block exists.
         static void* operator new(std::size_t size);
         static void operator delete(void* frame, std::size_t size) noexcept;
     };
@@ -60,6 +60,10 @@ public:
         if (handle)
             handle.destroy();
     }
+
+    // Makes the calling thread's frame store take its first block now (the scheduler does, when an
+    // engine is made), so that the first routines of play do not allocate it.
+    static void ReserveFrames();
 
     bool Valid() const { return static_cast<bool>(handle); }
     Handle Release() { return std::exchange(handle, {}); }

@@ -11,6 +11,15 @@
 // float rounding so that 60 frames of 1/60 s make exactly one second.
 static constexpr double kWaitTolerance = 1e-6;
 
+RoutineScheduler::RoutineScheduler() {
+    states.reserve(kReserved);
+    due.reserve(kReserved);
+    spare.reserve(kReserved);
+    while (spare.size() < kReserved)
+        spare.push_back(std::make_unique<RoutineState>());
+    Routine::ReserveFrames();
+}
+
 RoutineScheduler::~RoutineScheduler() {
     StopAll();
 }

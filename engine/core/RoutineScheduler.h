@@ -12,6 +12,11 @@ class Component;
 
 class RoutineScheduler {
 public:
+    // Room for kReserved routines at once is made here, with the engine: records, lists and the
+    // first block of coroutine frames, so that the routines a play starts (a split's children, the
+    // kill markers, the result screen) allocate nothing until more than that run together.
+    static constexpr size_t kReserved = 256;
+    RoutineScheduler();
     ~RoutineScheduler();
     RoutineHandle Start(Component& owner, Routine routine, uint64_t frame);
     void Stop(RoutineHandle handle);

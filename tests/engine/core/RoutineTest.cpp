@@ -1,6 +1,8 @@
 // Routines resume exactly when their waits say, end with their object, and run nested routines in place.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,45 @@ TEST_F(RoutineTest, RoutineThatDeactivatesItsOwnObjectStopsSafely) {
     Frames(4);
     EXPECT_EQ(s->steps, 2);
     EXPECT_EQ(engine.Routines().Count(), 0u);
+}
+
+// Frames are reused and cut from shared blocks: thousands of routines of three frame sizes, started
+// and stopped in a shuffled mix over many frames (more at once than one block holds), each keep
+// their own locals intact to the end.
+struct Keeper : Component {
+    int intact = 0, broken = 0;
+    template <size_t N>
+    Routine Hold(int mark, int frames) {
+        std::array<int, N> locals;
+        locals.fill(mark);
+        for (int i = 0; i < frames; ++i)
+            co_await WaitForNextFrame();
+        for (int v : locals)
+            (v == mark ? intact : broken) += 1;
+    }
+};
+
+TEST_F(RoutineTest, ManyRoutinesAtOnceKeepTheirOwnFrames) {
+    auto* k = go->AddComponent<Keeper>();
+    std::mt19937 random(3);
+    std::vector<RoutineHandle> started;
+    for (int round = 0; round < 40; ++round) {
+        for (int i = 0; i < 100; ++i) {
+            const int mark = round * 1000 + i, frames = 1 + static_cast<int>(random() % 30);
+            switch (random() % 3) {
+                case 0: started.push_back(k->StartRoutine(k->Hold<8>(mark, frames))); break;
+                case 1: started.push_back(k->StartRoutine(k->Hold<100>(mark, frames))); break;
+                default: started.push_back(k->StartRoutine(k->Hold<400>(mark, frames))); break;
+            }
+        }
+        for (int i = 0; i < 10; ++i)
+            k->StopRoutine(started[random() % started.size()]);
+        Frames(1);
+    }
+    Frames(40);
+    EXPECT_EQ(engine.Routines().Count(), 0u);
+    EXPECT_EQ(k->broken, 0);
+    EXPECT_GT(k->intact, 0);
 }
 
 }  // namespace
