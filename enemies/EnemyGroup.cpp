@@ -22,7 +22,7 @@ void EnemyGroup::VisitFields(FieldVisitor& v) {
 void EnemyGroup::Start() {
     for (const Ref<Coin>& coin : rewardCoins) {
         if (coin)
-            coin->gameObject().SetActive(false);
+            coin->Hide();
     }
 }
 

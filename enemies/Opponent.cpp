@@ -70,6 +70,15 @@ int Opponent::SplitTreeKills(int treeLife) {
     return total;
 }
 
+int Opponent::PooledChildrenPeak(int treeLife) {
+    if (treeLife < 2)
+        return 0;
+    int lastGeneration = 1;
+    for (int i = 1; i < treeLife; ++i)
+        lastGeneration *= 4;
+    return treeLife == 2 ? lastGeneration : lastGeneration + 1;
+}
+
 void Opponent::ListenForGameStart() {
     if (EventManager* bus = EventManager::Instance()) {
         bus->AddListener(EventManager::EventDelegate<GameStartedEvent>(this, &Opponent::OnGameStarted));
@@ -114,9 +123,21 @@ void Opponent::ApplyLifeMaterial() {
     }
     const std::shared_ptr<Material>& source = lifeMaterials[static_cast<size_t>(life) - 1];
     skinnedMeshRenderer->SetSharedMaterial(source);
-    if (faceCopies.size() < lifeMaterials.size())
+    // Every life's copy is made the first time (for a pooled copy: when the pool makes it), so that
+    // a split handing the copy a life it never had copies nothing in play.
+    if (faceCopies.size() < lifeMaterials.size()) {
         faceCopies.resize(lifeMaterials.size());
-    FaceCopy& copy = faceCopies[static_cast<size_t>(life) - 1];
+        for (size_t i = 0; i < lifeMaterials.size(); ++i)
+            FaceCopyOf(i);
+    }
+    const FaceCopy& copy = FaceCopyOf(static_cast<size_t>(life) - 1);
+    faceMaterial = copy.material;
+    faceMaterialSource = copy.source;
+}
+
+const Opponent::FaceCopy& Opponent::FaceCopyOf(size_t lifeIndex) {
+    const std::shared_ptr<Material>& source = lifeMaterials[lifeIndex];
+    FaceCopy& copy = faceCopies[lifeIndex];
     if (!source) {
         copy = {};
     } else if (copy.source != source || !copy.material) {
@@ -124,8 +145,7 @@ void Opponent::ApplyLifeMaterial() {
     } else {
         copy.material->mainTexture = source->mainTexture;  // no face of an earlier time left on it
     }
-    faceMaterial = copy.material;
-    faceMaterialSource = copy.source;
+    return copy;
 }
 
 void Opponent::ShowFace(const std::shared_ptr<Texture>& face) {

@@ -62,6 +62,10 @@ public:
 
     // Kills in a split tree of the given life: 1 + 4 + ... + 4^(life - 1); 0 for life below 1.
     static int SplitTreeKills(int life);
+    // The most pooled children a placed enemy of this life can have out at once: every one of the
+    // tree's last generation, 4^(life - 1), plus a pooled parent still out while its four come out
+    // (life 3 and more); 4 for life 2, none for life 1.
+    static int PooledChildrenPeak(int life);
 
     // Read-only views for the group, the detectors and tests.
     int Life() const { return life; }
@@ -129,6 +133,8 @@ private:
         std::shared_ptr<Material> source;
     };
     std::vector<FaceCopy> faceCopies;  // by life - 1
+    // The copy for lifeMaterials[lifeIndex], made again when that material changed, else reset to it.
+    const FaceCopy& FaceCopyOf(size_t lifeIndex);
     std::shared_ptr<Material> faceMaterial;
     std::shared_ptr<Material> faceMaterialSource;
 };

@@ -26,11 +26,19 @@ void FinishLine::VisitFields(FieldVisitor& v) {
     v.Field("confettiShower", confettiShower);
 }
 
+// The coins, confetti and shower are first shown in the frames of the clear and the win: what they
+// would make then (animator bindings, room for particles) is made with the level.
 void FinishLine::Awake() {
     for (const Ref<Coin>& coin : coins) {
         if (coin)
-            coin->gameObject().SetActive(false);
+            coin->Hide();
     }
+    for (const Ref<ParticleSystem>& confetti : confettis) {
+        if (confetti)
+            confetti->Prepare();
+    }
+    if (confettiShower)
+        confettiShower->Prepare();
 }
 
 void FinishLine::PlayConfettis() {

@@ -5,6 +5,10 @@
 #include "engine/core/Log.h"
 #include "flow/FinishLine.h"
 #include "enemies/EnemyGroup.h"
+#include "enemies/Opponent.h"
+#include "gamecore/GameConstants.h"
+#include "pickups/Coin.h"
+#include "pools/Pool.h"
 #include "flow/GameManager.h"
 
 void Level::VisitFields(FieldVisitor& v) {
@@ -26,8 +30,27 @@ void Level::Start() {
     std::vector<EnemyGroup*> groups;
     gameObject().GetComponentsInChildren(groups);
     for (EnemyGroup* group : groups) group->Init();
+    WarmPools();
     if (GameManager* session = GameManager::Instance.Get())
         session->SetLevel(this);
+}
+
+// The splits' children and the coins' pick-up effects come from the world pool: it is made as
+// large as the level's content can need at once (every enemy splitting, every coin taken together,
+// as the magnet does after a win), so that play does not copy a template.
+void Level::WarmPools() {
+    Pool* pool = Pool::Instance.Get();
+    if (!pool)
+        return;
+    std::vector<Opponent*> enemies;
+    gameObject().GetComponentsInChildren(enemies);
+    size_t children = 0;
+    for (const Opponent* enemy : enemies)
+        children += static_cast<size_t>(Opponent::PooledChildrenPeak(enemy->life));
+    pool->Warm(PoolTags::kBasicOpponent, children);
+    std::vector<Coin*> coins;
+    gameObject().GetComponentsInChildren(coins, true);
+    pool->Warm(PoolTags::kCoinPickUp, coins.size());
 }
 
 void Level::Cleared() {

@@ -20,4 +20,7 @@ public:
     void VisitFields(FieldVisitor& v) override;
     // The start step, before the copy's first frame; a derived level runs it first.
     void Start() override;
+
+private:
+    void WarmPools();
 };

@@ -27,6 +27,12 @@ void Coin::OnEnable() {
         animator->Play(AnimatorStates::kIdle, 0, 0.0f);
 }
 
+void Coin::Hide() {
+    gameObject().SetActive(false);
+    if (Animator* animator = ownAnimator.Get())
+        animator->Prepare();
+}
+
 void Coin::Start() {
     ownTransform = &transform();
 }

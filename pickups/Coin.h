@@ -21,6 +21,9 @@ public:
 
     Ref<Animator> ownAnimator;  // plays "Idle" on layer 0; may be empty
 
+    // Hides the coin until it is revealed (its group or finish line does, at load); what its first
+    // showing would make, its animator's bindings, is made now, so that revealing it allocates nothing.
+    void Hide();
     // Flies from now on towards playerTransform (called by the coin's magnet zone).
     void StartDrag(Transform& playerTransform);
 

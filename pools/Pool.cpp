@@ -27,6 +27,16 @@ GameObject* Pool::CreateNewObject(const ObjectPoolItem& item) {
     return &copies.Adopt(Engine::Instance().Instantiate(*original));
 }
 
+void Pool::Warm(std::string_view name, size_t count) {
+    for (const ObjectPoolItem& item : itemsToPool) {
+        if (!item.objectToPool || item.objectToPool->Name() != name)
+            continue;
+        while (item.shouldExpand && copies.CountOf(name) < count && CreateNewObject(item)) {
+        }
+        return;
+    }
+}
+
 GameObject* Pool::GetPooledObject(std::string_view name) {
     return copies.Request(name, itemsToPool,
                           [this](const ObjectPoolItem& item) { return CreateNewObject(item); });

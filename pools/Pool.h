@@ -19,6 +19,10 @@ public:
     // that may expand allows it, or nullptr.
     GameObject* GetPooledObject(std::string_view objectToPoolName);
     const PoolCopies& pooledObjects() const { return copies; }
+    // Makes copies of the expanding entry named name until the pool holds count of them: a level
+    // asks at its start for the most its content can have in use at once, so that play does not
+    // grow the pool (it still may, past that). A fixed entry stays as the scene made it.
+    void Warm(std::string_view name, size_t count);
 
     void VisitFields(FieldVisitor& v) override;
     void Awake() override;

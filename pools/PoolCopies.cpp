@@ -1,6 +1,7 @@
 #include "pools/PoolCopies.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/render/ParticleSystem.h"
 
 size_t PoolCopies::TagIndex(std::string_view name) const {
     size_t i = 0;
@@ -35,6 +36,10 @@ GameObject& PoolCopies::Adopt(GameObject& copy) {
     copy.GetComponentsInChildren(animators, true);
     for (Animator* animator : animators)
         animator->Rebind();
+    std::vector<ParticleSystem*> effects;
+    copy.GetComponentsInChildren(effects, true);
+    for (ParticleSystem* effect : effects)
+        effect->Prepare();
     copies.emplace_back(copy);
     const size_t tag = TagIndex(copy.Name());
     if (tag == byTag.size())

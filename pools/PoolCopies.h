@@ -14,8 +14,9 @@ public:
     // The first copy (lowest creation index) that is not active in hierarchy and is named name.
     GameObject* FindFree(std::string_view name) const;
     // Names the copy after its template ("(Clone)" removed everywhere), deactivates and records it.
-    // Its animators find their nodes now, while the pool is filled, not at the copy's first use in
-    // play (a split or a kill marker would otherwise allocate the bindings in its frame).
+    // Its animators find their nodes and make their playing state now, while the pool is filled,
+    // not at the copy's first use in play (a split or a kill marker would otherwise allocate them in
+    // its frame); its particle systems make room for their particles.
     GameObject& Adopt(GameObject& copy);
     // A request: the oldest free copy named name, else a new copy of the first entry of items whose
     // template is named name and may expand (made by create), else nullptr.
@@ -30,6 +31,11 @@ public:
         return nullptr;
     }
     size_t Size() const { return copies.size(); }
+    // The copies listed under name, in use or free.
+    size_t CountOf(std::string_view name) const {
+        const size_t tag = TagIndex(name);
+        return tag == byTag.size() ? 0 : byTag[tag].copies.size();
+    }
     GameObject* At(size_t index) const { return copies[index].Get(); }
     void Clear() {
         copies.clear();

@@ -234,8 +234,9 @@ void Animator::Bind() {
 }
 
 void Animator::Rebind() {
-    if (controller)
-        Bind();
+    if (!EnsureRuntime())
+        return;
+    Bind();
 }
 
 void Animator::Prepare() {

@@ -83,7 +83,9 @@ public:
 
     // Advances by deltaTime seconds and writes the pose (LateUpdate does this with the frame time).
     void Evaluate(float deltaTime);
-    // Looks up the animated nodes again (after the tree under the animator changed).
+    // Looks up the animated nodes again (after the tree under the animator changed) and reads
+    // their values to fall back on now; makes the playing state if there is none yet, as the first
+    // Play or evaluation would.
     void Rebind();
     // Looks up the animated nodes and makes the playing state now (at scene load, for an object
     // first shown later), so that its first evaluation allocates nothing. The nodes' values to

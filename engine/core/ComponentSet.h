@@ -36,6 +36,18 @@ public:
         if (it != items.rend())
             items.erase(std::next(it).base());
     }
+    // One more (one fewer) component of the kind exists, enabled or not: a kind that says so from
+    // its Awake and OnDestroy keeps room for all of them, so that enabling one (a pooled copy
+    // handed out in play) never grows the set.
+    void Expect() {
+        ++expected;
+        if (items.capacity() < expected)
+            items.reserve(std::max(expected, 2 * items.capacity()));
+    }
+    void Unexpect() {
+        if (expected > 0)
+            --expected;
+    }
     // Reorders the set (for a kind drawn in an order of its own, such as canvases).
     template <class Less>
     void Sort(Less less) {
@@ -51,6 +63,7 @@ public:
 
 private:
     std::vector<T*> items;
+    size_t expected = 0;
 };
 
 // One engine's sets, found by kind. A kind's first use makes its set; afterwards finding it is an

@@ -18,6 +18,10 @@ Scene::~Scene() {
 
 GameObject& Scene::CreateObject(std::string objectName, Transform* parent) {
     objects.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(objectName))));
+    // Any object may become a root (an effect or a coin detached in play): room for all of them, grown
+    // with the objects' own list, so that detaching one never allocates.
+    if (roots.capacity() < objects.size())
+        roots.reserve(objects.capacity());
     GameObject& go = *objects.back();
     AddRoot(go);
     if (parent)

@@ -14,6 +14,13 @@ void MeshRenderer::VisitFields(FieldVisitor& v) {
     v.Field("receiveShadows", receiveShadows);
 }
 
+void MeshRenderer::Awake() {
+    Sets().Of<MeshRenderer>().Expect();
+}
+void MeshRenderer::OnDestroy() {
+    Sets().Of<MeshRenderer>().Unexpect();
+}
+
 void MeshRenderer::OnEnable() {
     Sets().Of<MeshRenderer>().Add(*this);
 }

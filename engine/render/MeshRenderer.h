@@ -22,6 +22,10 @@ public:
     bool receiveShadows = true;
 
     void VisitFields(FieldVisitor& v) override;
+    // Awake and OnDestroy count the renderers that exist, so that the enabled set has room for all
+    // of them: a pooled copy shown in play does not grow it.
+    void Awake() override;
+    void OnDestroy() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -37,11 +37,20 @@ void ParticleSystem::VisitFields(FieldVisitor& v) {
 }
 
 void ParticleSystem::Awake() {
+    ApplyPreset();
+}
+
+void ParticleSystem::ApplyPreset() {
     if (preset) {
-        settings = preset->settings;
+        settings = preset->settings;  // into the same lists after Prepare: no allocation
         if (preset->material)
             material = preset->material;
     }
+}
+
+void ParticleSystem::Prepare() {
+    ApplyPreset();
+    particles.reserve(static_cast<size_t>(std::max(settings.maxParticles, 0)));
 }
 
 void ParticleSystem::OnEnable() {

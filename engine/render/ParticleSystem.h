@@ -40,6 +40,10 @@ public:
     void OnDisable() override;
     void Update() override;
 
+    // Makes now what the first Awake and Play would make (the preset's settings, room for
+    // maxParticles), for a system first shown during play (a pooled effect, a win's confetti), so that
+    // showing it allocates nothing. Safe on an inactive object; changes nothing that is shown.
+    void Prepare();
     void Play();           // restarts the cycle if already playing
     void Stop();           // stops emitting; live particles finish
     void Clear();          // removes every live particle
@@ -68,6 +72,7 @@ public:
     static const std::vector<ParticleSystem*>& AllEnabled();
 
 private:
+    void ApplyPreset();
     void SpawnOne(const glm::mat4& world);
     void Finish();
 

@@ -90,6 +90,32 @@ TEST_F(PoolTest, ExpansionFollowsTheFirstEntryThatAllowsIt) {
     EXPECT_EQ(pool.GetPooledObject("Rocket"), nullptr) << "unknown tag: nothing, and no message";
 }
 
+// A level warms the pool to what its content can need: copies up to the count asked (counting
+// those in use), only for an entry that may expand, the first such entry of the name; requests
+// then reuse them oldest first without growing the pool.
+TEST_F(PoolTest, WarmingMakesCopiesUpToTheCountOnlyWhereThePoolMayGrow) {
+    Pool& pool = MakePool({{bullet, 2, false}, {missile, 1, true}, {bullet, 0, true}});
+    pool.GetPooledObject("Missile")->SetActive(true);
+    pool.Warm("Missile", 4);
+    EXPECT_EQ(pool.pooledObjects().CountOf("Missile"), 4u) << "the copy in use counts";
+    pool.Warm("Missile", 2);
+    EXPECT_EQ(pool.pooledObjects().CountOf("Missile"), 4u) << "never fewer";
+    pool.Warm("Bullet", 5);
+    EXPECT_EQ(pool.pooledObjects().CountOf("Bullet"), 2u) << "the first Bullet entry is fixed";
+    pool.Warm("Rocket", 3);
+    EXPECT_EQ(pool.pooledObjects().Size(), 6u);
+    for (size_t i = 0; i < pool.pooledObjects().Size(); ++i) {
+        const GameObject* copy = pool.pooledObjects().At(i);
+        EXPECT_EQ(copy->ActiveSelf(), i == 2) << copy->Name() << " " << i;
+    }
+    for (size_t i = 3; i < 6; ++i) {
+        GameObject* got = pool.GetPooledObject("Missile");
+        EXPECT_EQ(got, pool.pooledObjects().At(i));
+        got->SetActive(true);
+    }
+    EXPECT_EQ(pool.pooledObjects().Size(), 6u);
+}
+
 TEST_F(PoolTest, TemplateNamesWithCloneNeverMatchTheirCopies) {
     Pool& fixed = MakePool({{odd, 1, false}});
     EXPECT_EQ(fixed.pooledObjects().At(0)->Name(), "Odd");
