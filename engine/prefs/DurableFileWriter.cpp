@@ -47,22 +47,53 @@ DurableFileWriter::~DurableFileWriter() {
         thread.join();
 }
 
+DurableFileWriter::Job& DurableFileWriter::QueueJob(std::string_view dir, std::string_view path) {
+    if (spare.empty()) {
+        queue.emplace_back();
+    } else {
+        queue.push_back(std::move(spare.back()));
+        spare.pop_back();
+    }
+    Job& job = queue.back();
+    if (job.dir != dir)
+        job.dir.assign(dir);
+    // A written job of the same file keeps its names: nothing to build.
+    if (job.path != path || job.temporary.empty()) {
+        job.path.assign(path);
+        job.temporary = TemporaryOf(job.path);
+    }
+    return job;
+}
+
+void DurableFileWriter::StartThread() {
+    if (!thread.joinable())
+        thread = std::thread([this] { Run(); });
+}
+
+void DurableFileWriter::Prepare(std::string_view dir, std::string_view path, size_t textBytes) {
+    std::lock_guard lock(mutex);
+    // Two jobs: a save made while the one before is still being written takes the second.
+    constexpr size_t kPreparedJobs = 2;
+    queue.reserve(2 * kPreparedJobs);
+    spare.reserve(2 * kPreparedJobs);
+    while (spare.size() < kPreparedJobs) {
+        Job job;
+        job.dir.assign(dir);
+        job.path.assign(path);
+        job.temporary = TemporaryOf(job.path);
+        job.text.reserve(textBytes);
+        spare.push_back(std::move(job));
+    }
+    StartThread();
+}
+
 void DurableFileWriter::Write(std::string_view dir, std::string_view path, std::string_view text) {
     {
         std::lock_guard lock(mutex);
-        if (queue.empty() || queue.back().path != path) {
-            if (spare.empty()) {
-                queue.emplace_back();
-            } else {
-                queue.push_back(std::move(spare.back()));
-                spare.pop_back();
-            }
-            queue.back().dir.assign(dir);
-            queue.back().path.assign(path);
-        }
+        if (queue.empty() || queue.back().path != path)
+            QueueJob(dir, path);
         queue.back().text.assign(text);
-        if (!thread.joinable())
-            thread = std::thread([this] { Run(); });
+        StartThread();
     }
     changed.notify_all();
 }
@@ -101,7 +132,7 @@ void DurableFileWriter::Run() {
         busy = true;
         lock.unlock();
         std::string error;
-        const bool ok = WriteNow(job.dir, job.path, job.text, error);
+        const bool ok = WriteFile(job.dir, job.path, job.temporary, job.text, error);
         lock.lock();
         busy = false;
         if (!ok)
@@ -111,15 +142,27 @@ void DurableFileWriter::Run() {
     }
 }
 
+std::string DurableFileWriter::TemporaryOf(const std::string& path) {
+    return path + ".tmp-" + std::to_string(::getpid());
+}
+
 bool DurableFileWriter::WriteNow(const std::string& dir, const std::string& path, const std::string& text,
                                  std::string& error) {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) {
-        error = dir + ": cannot create the data directory (" + ec.message() + ")";
-        return false;
+    return WriteFile(dir, path, TemporaryOf(path), text, error);
+}
+
+bool DurableFileWriter::WriteFile(const std::string& dir, const std::string& path, const std::string& tmp,
+                                  const std::string& text, std::string& error) {
+    // The folder usually exists: looked at without building a path object.
+    struct stat folder {};
+    if (::stat(dir.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        if (ec) {
+            error = dir + ": cannot create the data directory (" + ec.message() + ")";
+            return false;
+        }
     }
-    const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = tmp + ": cannot be written (" + std::strerror(errno) + ")";

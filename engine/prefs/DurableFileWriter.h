@@ -23,6 +23,10 @@ public:
     // Queues text as the new content of path (its folder dir is created if missing). The texts are
     // copied into the buffers of jobs written before, so a steady stream of saves allocates nothing.
     void Write(std::string_view dir, std::string_view path, std::string_view text);
+    // Makes ready ahead of the first save what a save of path needs (the thread, a job with the
+    // file names built and room for textBytes of text), so that the first save of play allocates
+    // nothing on either thread.
+    void Prepare(std::string_view dir, std::string_view path, size_t textBytes);
     // Waits until every queued write is done; false if any write failed since the errors were last
     // taken (they are appended to errors).
     bool Wait(std::vector<std::string>& errors);
@@ -39,9 +43,16 @@ private:
     struct Job {
         std::string dir;
         std::string path;
+        std::string temporary;  // the file written first, renamed over path: built with path
         std::string text;
     };
+    // A job for path at the back of the queue (a written one's buffers if there is one).
+    Job& QueueJob(std::string_view dir, std::string_view path);
+    void StartThread();
     void Run();
+    static std::string TemporaryOf(const std::string& path);
+    static bool WriteFile(const std::string& dir, const std::string& path, const std::string& temporary,
+                          const std::string& text, std::string& error);
 
     std::mutex mutex;
     std::condition_variable changed;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -55,7 +56,11 @@ PlayerPrefs::PlayerPrefs(std::string dir)
     : dataDir(std::move(dir)), filePath((fs::path(dataDir) / "prefs.json").string()) {
     RemoveStaleTemporaries();
     Load();
-    serialized.reserve(1024);  // the text a save is made in: a stored file is a few hundred bytes
+    // The text a save is made in, and the writer's copies of it, with room to grow: a stored file
+    // is a few hundred bytes.
+    const size_t room = std::max<size_t>(1024, 2 * Serialized().size());
+    serialized.reserve(room);
+    writer.Prepare(dataDir, filePath, room);
 }
 
 PlayerPrefs::~PlayerPrefs() {

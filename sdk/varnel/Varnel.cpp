@@ -72,6 +72,12 @@ Varnel::Varnel(std::string dataDir) : Varnel([&] {
 
 Varnel::Varnel(VarnelOptions o)
     : options(std::move(o)), createdAt(Clock::UtcNow()), self(std::make_shared<Varnel*>(this)) {
+    // A play makes a few reports (start, end, a purchase): room for a long session of them, and
+    // held journal lines for those made while a save is on its way, so that reporting allocates nothing.
+    reports.reserve(kReportsReserved);
+    heldLines.resize(kHeldLinesReserved);
+    for (std::string& line : heldLines)
+        line.reserve(kLineBytes);
     if (options.dataDir.empty())
         return;
     OpenJournal();
@@ -237,7 +243,7 @@ void Varnel::Report(VarnelReport report) {
         if (PlayerPrefs::SavesWritten())
             AppendHeld();
     }
-    reports.push_back(report);
+    reports.push_back(std::move(report));
     for (const auto& l : listeners)
         l(reports.back());
 }

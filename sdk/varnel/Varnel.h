@@ -92,6 +92,9 @@ private:
     std::string endpointShown;  // the endpoint as it may be logged
     bool failureWarned = false;
     std::vector<std::pair<const void*, std::function<void()>>> handlers;
+    static constexpr size_t kReportsReserved = 256;
+    static constexpr size_t kHeldLinesReserved = 8;
+    static constexpr size_t kLineBytes = 256;
     std::vector<VarnelReport> reports;
     std::vector<std::function<void(const VarnelReport&)>> listeners;
     // Journal lines waiting for the preference saves: the first heldCount; the rest are buffers

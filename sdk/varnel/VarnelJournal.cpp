@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -131,6 +132,12 @@ VarnelJournal::OpenResult VarnelJournal::Open() {
         result.overflow = live.size() > maxRecords ? live.size() - maxRecords : 0;
         DropOverflow();
         result.kept = live.size();
+        // Room for the reports of a session before the first delivery, and lines to write them in.
+        constexpr size_t kRoomAhead = 64, kLines = 8, kLineBytes = 256;
+        live.reserve(live.size() + kRoomAhead);
+        spareLines.reserve(16);
+        while (spareLines.size() < kLines)
+            spareLines.emplace_back().reserve(kLineBytes);
     }
     const bool rewrite = result.torn + result.damaged + result.overflow > 0 || fileLines != live.size();
     if (rewrite) {
@@ -210,7 +217,7 @@ void VarnelJournal::ReadJournal(OpenResult& result) {
 void VarnelJournal::DropOverflow() {
     while (live.size() > maxRecords) {
         firstKept = live.front().seq + 1;
-        live.pop_front();
+        live.pop_front(spareLines);
         ++dropped;
         stateDirty = true;
     }
@@ -221,7 +228,17 @@ void VarnelJournal::DropOverflow() {
 uint64_t VarnelJournal::Append(std::string_view reportObject) {
     std::lock_guard lock(mutex);
     const uint64_t seq = nextSeq++;
-    std::string line = "{\"seq\":" + std::to_string(seq) + ",";
+    std::string line;
+    if (!spareLines.empty()) {
+        line = std::move(spareLines.back());
+        spareLines.pop_back();
+    }
+    // Built in place: a kept buffer is long enough for the next line, so appending allocates nothing.
+    char number[24];
+    const auto written = std::to_chars(number, number + sizeof number, seq);
+    line.assign("{\"seq\":");
+    line.append(number, written.ptr);
+    line += ',';
     line.append(reportObject.substr(1));
     line += '\n';
     if (fd >= 0 && !WriteAll(fd, line) && !writeWarned) {
@@ -234,6 +251,21 @@ uint64_t VarnelJournal::Append(std::string_view reportObject) {
     unsynced = true;
     DropOverflow();
     return seq;
+}
+
+void VarnelJournal::Records::pop_front(std::vector<std::string>& spare) {
+    // Kept only within the room reserved at Open, so that keeping one never allocates either.
+    if (spare.size() < spare.capacity())
+        spare.push_back(std::move(items[head].line));
+    ++head;
+    // Closed up once the dropped front is as long as the rest: moving strings allocates nothing.
+    if (head == items.size()) {
+        items.clear();
+        head = 0;
+    } else if (head >= items.size() - head) {
+        items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(head));
+        head = 0;
+    }
 }
 
 // ---- batches and acknowledgement ----
@@ -268,7 +300,7 @@ void VarnelJournal::Acknowledge(uint64_t lastSeq) {
         std::lock_guard lock(mutex);
         firstKept = std::max(firstKept, lastSeq + 1);
         while (!live.empty() && live.front().seq <= lastSeq)
-            live.pop_front();
+            live.pop_front(spareLines);
         if (inFlight && inFlight->second <= lastSeq)
             inFlight.reset();
         stateDirty = true;

@@ -20,7 +20,7 @@
 //
 // Thread-safe: the game thread appends; the worker thread takes batches, acknowledges and syncs.
 #include <cstdint>
-#include <deque>
+#include <cstddef>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -76,6 +76,26 @@ public:
     const std::string& JournalPath() const { return journalPath; }
 
 private:
+    // The undelivered records, oldest first: a vector whose front moves on and is closed up now and
+    // then, so that appending and dropping reuse its room (a deque takes a new block every dozen
+    // reports). The lines of dropped records are kept for the next appends.
+    class Records {
+    public:
+        void push_back(Record r) { items.push_back(std::move(r)); }
+        const Record& front() const { return items[head]; }
+        // Drops the oldest; its line's buffer goes to spare when there is room for it there.
+        void pop_front(std::vector<std::string>& spare);
+        const Record& operator[](size_t i) const { return items[head + i]; }
+        size_t size() const { return items.size() - head; }
+        bool empty() const { return size() == 0; }
+        auto begin() const { return items.begin() + static_cast<std::ptrdiff_t>(head); }
+        auto end() const { return items.end(); }
+        void reserve(size_t n) { items.reserve(head + n); }
+
+    private:
+        std::vector<Record> items;
+        size_t head = 0;
+    };
     struct State {
         std::string install;
         uint64_t firstKept = 1;
@@ -100,7 +120,8 @@ private:
     mutable std::mutex mutex;
     int fd = -1;
     int lockFd = -1;  // holds the folder's lock while open
-    std::deque<Record> live;
+    Records live;
+    std::vector<std::string> spareLines;  // buffers of dropped or delivered lines, for the next ones
     uint64_t nextSeq = 1;
     uint64_t firstKept = 1;
     uint64_t dropped = 0;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -324,4 +325,51 @@ TEST_F(VarnelJournalTest, SurvivesHundredsOfKillsAtRandomMoments) {
     std::printf("%d kills: %zu appends confirmed, %zu reports checked after the kills, %zu torn lines dropped, "
                 "%zu rewrites cut short\n",
                 kRuns, appendsConfirmed, recordsChecked, tornSeen, rewritesCutShort);
+}
+
+// The kept records through a long mix of appends (lines of many lengths, in reused buffers),
+// deliveries of a few and the bound dropping the oldest: always the model's records, in order,
+// each with its own line, and the same again after a restart.
+TEST_F(VarnelJournalTest, KeptRecordsFollowAppendsDeliveriesAndTheBoundInOrder) {
+    struct Kept {
+        uint64_t seq;
+        std::string line;
+    };
+    std::deque<Kept> model;
+    const size_t bound = 40;
+    std::mt19937 random(11);
+    {
+        VarnelJournal j(dir.string(), bound);
+        ASSERT_TRUE(j.Open().ok);
+        for (int step = 0; step < 3000; ++step) {
+            if (random() % 3 != 0 || model.empty()) {
+                const std::string name(1 + random() % 300, static_cast<char>('a' + random() % 26));
+                const uint64_t seq = j.Append(Report(name));
+                model.push_back({seq, "{\"seq\":" + std::to_string(seq) + "," + Report(name).substr(1)});
+                while (model.size() > bound)
+                    model.pop_front();
+            } else {
+                const auto batch = j.NextBatch(1 + random() % 5);
+                ASSERT_TRUE(batch);
+                j.Acknowledge(batch->last);
+                while (!model.empty() && model.front().seq <= batch->last)
+                    model.pop_front();
+            }
+            if (step % 97 == 0)
+                j.Sync();
+            const std::vector<VarnelJournal::Record> kept = j.PendingRecords();
+            ASSERT_EQ(kept.size(), model.size()) << "step " << step;
+            for (size_t i = 0; i < kept.size(); ++i) {
+                ASSERT_EQ(kept[i].seq, model[i].seq) << "step " << step;
+                ASSERT_EQ(kept[i].line, model[i].line) << "step " << step;
+            }
+        }
+        j.Sync();
+    }
+    VarnelJournal again(dir.string(), bound);
+    ASSERT_TRUE(again.Open().ok);
+    const std::vector<VarnelJournal::Record> kept = again.PendingRecords();
+    ASSERT_EQ(kept.size(), model.size());
+    for (size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(kept[i].line, model[i].line);
 }
