@@ -1,6 +1,7 @@
 #include "flow/GameManager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -43,6 +44,14 @@ void Show(const Ref<GameObject>& object, bool visible) {
 void SetText(const Ref<Text>& text, const std::string& value) {
     if (text)
         text->text = value;
+}
+
+// "+12": the coins won, written in place ("+" + std::to_string trips GCC 12's -Wrestrict at -O3,
+// a false alarm in its inlined string insert).
+std::string PlusCount(int count) {
+    char text[16] = {'+'};
+    const std::to_chars_result end = std::to_chars(text + 1, text + sizeof text, count);
+    return std::string(text, end.ptr);
 }
 }  // namespace
 
@@ -211,7 +220,7 @@ void GameManager::FinishGame(bool hasWon) {
         Audio::Play(Sounds::kWinFanfare);
         SetText(percentageKillText,
                 std::to_string(amountEnemiesKilled) + "/" + std::to_string(amountEnemies));
-        SetText(newCoinsText, "+" + std::to_string(amountCoinsWonThisLevel));
+        SetText(newCoinsText, PlusCount(amountCoinsWonThisLevel));
     } else {
         Show(victoryPanel, false);
         Show(continueButton, false);
@@ -284,7 +293,7 @@ void GameManager::StoreLateCoin() {
     PlayerPrefs::SetInt(kCoinsKey, coins);
     PlayerPrefs::Save();
     if (playerWon)
-        SetText(newCoinsText, "+" + std::to_string(amountCoinsWonThisLevel));
+        SetText(newCoinsText, PlusCount(amountCoinsWonThisLevel));
     if (coinTotalShown)
         SetText(coinsText, std::to_string(coins));
 }
