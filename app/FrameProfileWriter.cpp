@@ -25,12 +25,14 @@ bool FrameProfileWriter::Open(const std::string& filePath, Engine& profiled, std
 
 void FrameProfileWriter::BeginFrame() {
     allocationsAtStart = HeapCounter::Count();
+    threadAllocationsAtStart = HeapCounter::ThisThread();
 }
 
 void FrameProfileWriter::EndFrame(uint64_t frame, const RenderSystem* renderer) {
     if (!file)
         return;
     const uint64_t allocations = HeapCounter::Count() - allocationsAtStart;
+    const uint64_t ownAllocations = HeapCounter::ThisThread() - threadAllocationsAtStart;
     int drawCalls = 0, triangles = 0;
     if (renderer && renderer->FramesDrawn() != framesDrawnBefore) {
         framesDrawnBefore = renderer->FramesDrawn();
@@ -46,8 +48,10 @@ void FrameProfileWriter::EndFrame(uint64_t frame, const RenderSystem* renderer) 
                            FrameProfile::Name(phase), profile.seconds[i] * 1e3);
     }
     n += std::snprintf(line + n, sizeof line - static_cast<size_t>(n),
-                       "},\"totalMs\":%.4f,\"allocations\":%llu,\"drawCalls\":%d,\"triangles\":%d}\n",
-                       profile.Total() * 1e3, static_cast<unsigned long long>(allocations), drawCalls, triangles);
+                       "},\"totalMs\":%.4f,\"allocations\":%llu,\"mainThreadAllocations\":%llu,"
+                       "\"drawCalls\":%d,\"triangles\":%d}\n",
+                       profile.Total() * 1e3, static_cast<unsigned long long>(allocations),
+                       static_cast<unsigned long long>(ownAllocations), drawCalls, triangles);
     if (std::fwrite(line, 1, static_cast<size_t>(n), file) != static_cast<size_t>(n))
         failed = true;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // --profile FILE: one JSON line per frame (docs/cli.md), e.g.
 //   {"frame":12,"ms":{"input":0.004,…,"endOfFrame":0.001},"totalMs":0.052,"allocations":0,
-//    "drawCalls":0,"triangles":0}
+//    "mainThreadAllocations":0,"drawCalls":0,"triangles":0}
 // with the wall time of each step of the frame (engine/core/FrameProfile.h), the heap allocations
-// made during the frame and what the renderer drew in it (0 for a frame not drawn). Writing a line
+// made during the frame (by the whole process, and by the thread that runs the frames) and what
+// the renderer drew in it (0 for a frame not drawn). Writing a line
 // allocates nothing, so that the counts are the game's own.
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +33,7 @@ private:
     Engine* engine = nullptr;
     FrameProfile profile;
     uint64_t allocationsAtStart = 0;
+    uint64_t threadAllocationsAtStart = 0;
     uint64_t framesDrawnBefore = 0;
     bool failed = false;
     std::string path;

@@ -1,8 +1,15 @@
 #pragma once
-// Heap allocations made through operator new so far (--profile, the benchmarks). A program counts
-// them when exactly one of its source files defines BOOM_COUNT_ALLOCATIONS before including this
-// (app/main.cpp does for boomblade); elsewhere the count stays 0. The other forms of operator new
-// (nothrow, arrays) go through the replaced one.
+// Heap allocations made through operator new so far (--profile, the benchmarks, the allocation
+// tests). A program counts them when exactly one of its source files defines BOOM_COUNT_ALLOCATIONS
+// before including this (app/main.cpp does for boomblade); elsewhere the counts stay 0. The other
+// forms of operator new (nothrow, arrays) go through the replaced one; the aligned forms are
+// replaced too.
+//
+// Two counts: the whole process's, and the calling thread's own (a frame is the main thread's
+// work; the save and report threads allocate on their own time):
+//     HeapCounter::ThreadScope scope;
+//     engine.Tick(dt);
+//     scope.Count();   // what this thread allocated during the tick
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -10,16 +17,39 @@
 
 namespace HeapCounter {
 inline std::atomic<uint64_t> allocations{0};
+// Plain and constant-initialised, so that operator new reaches it without a guard or a call.
+constinit inline thread_local uint64_t threadAllocations = 0;
+
 inline uint64_t Count() {
     return allocations.load(std::memory_order_relaxed);
 }
+inline uint64_t ThisThread() {
+    return threadAllocations;
+}
+
+// The calling thread's allocations from the scope's start.
+class ThreadScope {
+public:
+    ThreadScope() : start(ThisThread()) {}
+    uint64_t Count() const { return ThisThread() - start; }
+
+private:
+    uint64_t start;
+};
 }  // namespace HeapCounter
 
 #ifdef BOOM_COUNT_ALLOCATIONS
+namespace HeapCounter {
+inline void Counted() {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    ++threadAllocations;
+}
+}  // namespace HeapCounter
+
 // The replaced new pairs with these deletes; GCC cannot see that and warns.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
-    HeapCounter::allocations.fetch_add(1, std::memory_order_relaxed);
+    HeapCounter::Counted();
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
@@ -28,6 +58,21 @@ void operator delete(void* p) noexcept {
     std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void* operator new(std::size_t size, std::align_val_t align) {
+    HeapCounter::Counted();
+    const auto alignment = static_cast<std::size_t>(align);
+    // aligned_alloc wants a size that is a multiple of the alignment.
+    const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
+    if (void* p = std::aligned_alloc(alignment, rounded ? rounded : alignment))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
     std::free(p);
 }
 #endif
