@@ -111,7 +111,7 @@ bool AutoplayBot::NearestCoin(const glm::vec2& from, float reach, glm::vec2& at)
     if (Scene* scene = Engine::Instance().ActiveScene()) {
         for (GameObject* root : scene->RootObjects()) {
             coinScratch.clear();
-            root->GetComponentsInChildren(coinScratch);
+            coinKind.Collect(*root, coinScratch);
             for (const Coin* coin : coinScratch) {
                 if (!coin->CanBePickedUp() || coin->IsBeingDragged())
                     continue;
@@ -169,7 +169,7 @@ void AutoplayBot::CollectObstacles(Level* level) {
 
 float AutoplayBot::ObstaclePenalty(const glm::vec2& p) const {
     float penalty = 0.0f;
-    for (const Bounds& b : obstacles) {
+    for (const Bounds& b : nearObstacles) {
         const float d = DistanceToRect(p, b);
         if (d < kObstacleMargin)
             penalty += (kObstacleMargin - d) * 20.0f;
@@ -189,10 +189,10 @@ void AutoplayBot::CollectShots(const glm::vec2& me) {
         const Transform& t = root->transform();
         if (skill.perception > 0.0f && glm::distance(Ground(t.Position()), me) > skill.perception)
             continue;
-        if (const Bullet* b = root->GetComponent<Bullet>()) {
+        if (const Bullet* b = bulletKind.First(*root)) {
             if (!b->IsReversed())
                 shots.push_back({Ground(t.Position()), Ground(t.Forward()) * Bullet::kSpeed, 0.4f});
-        } else if (root->GetComponent<Missile>()) {
+        } else if (missileKind.First(*root)) {
             shots.push_back({Ground(t.Position()), -Ground(t.Forward()) * Missile::kSpeed, kMissileMargin});
         }
     }
@@ -230,7 +230,15 @@ float AutoplayBot::Clearance(const glm::vec2& from, const glm::vec2& to, float h
 }
 
 glm::vec2 AutoplayBot::ChooseDirection(const glm::vec2& from, const glm::vec2& goal, float safeCap,
-                                       float goalWeight, float roomWeight) const {
+                                       float goalWeight, float roomWeight) {
+    // Only the walls and blocks a step can come within the margin of (no step is longer than the
+    // far one), in their order: the same penalties, without the rest of a large level.
+    const float stepReach = moveSpeed * std::max(skill.shortHorizon, skill.longHorizon) + kObstacleMargin + 0.01f;
+    nearObstacles.clear();
+    for (const Bounds& b : obstacles) {
+        if (DistanceToRect(from, b) < stepReach)
+            nearObstacles.push_back(b);
+    }
     glm::vec2 best(0.0f);
     float bestScore = -std::numeric_limits<float>::max();
     for (int i = 0; i < kDirections; ++i) {
@@ -359,7 +367,7 @@ void AutoplayBot::Decide() {
     if (Scene* scene = Engine::Instance().ActiveScene()) {
         for (GameObject* root : scene->RootObjects()) {
             scratch.clear();
-            root->GetComponentsInChildren(scratch);
+            opponentKind.Collect(*root, scratch);
             for (const Opponent* o : scratch) {
                 if (o->IsDead() || !o->IsActiveAndEnabled())
                     continue;

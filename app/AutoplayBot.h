@@ -51,11 +51,14 @@
 
 #include "engine/core/Ref.h"
 #include "engine/input/InputSource.h"
+#include "app/KindFilter.h"
 #include "app/WalkGrid.h"
 #include "engine/math/Bounds.h"
 
+class Bullet;
 class Coin;
 class Level;
+class Missile;
 class Opponent;
 
 class AutoplayBot final : public InputSource {
@@ -154,7 +157,7 @@ private:
     // roomWeight adds that much for a direction with kRoomLook units of open ground ahead (less
     // for less), so that keeping away does not end against a wall.
     glm::vec2 ChooseDirection(const glm::vec2& from, const glm::vec2& goal, float safeCap,
-                              float goalWeight, float roomWeight = 0.0f) const;
+                              float goalWeight, float roomWeight = 0.0f);
     float Clearance(const glm::vec2& from, const glm::vec2& to, float horizon) const;
     float ObstaclePenalty(const glm::vec2& p) const;
     void CollectObstacles(Level* level);
@@ -195,6 +198,10 @@ private:
     std::vector<Shot> shots;
     std::vector<Opponent*> scratch;
     std::vector<Coin*> coinScratch;
+    KindFilter<Opponent> opponentKind;
+    KindFilter<Coin> coinKind;
+    KindFilter<Bullet> bulletKind;
+    KindFilter<Missile> missileKind;
     float coinTimeLeft = kCoinBudget;
     const Opponent* lastTarget = nullptr;
     int lastThrowCount = 0;
@@ -207,6 +214,7 @@ private:
     // Walls and blocks of the level in play, as ground rectangles (x, z in Bounds' x and y).
     Ref<Level> obstaclesOf;
     std::vector<Bounds> obstacles;
+    std::vector<Bounds> nearObstacles;  // those within a step's reach of the player
     // The way round the walls (branching levels), built with the obstacles.
     WalkGrid walkGrid;
 };

@@ -135,9 +135,13 @@ bool WalkGrid::FloodTo(int target) {
     for (; distance[static_cast<size_t>(target)] < 0 && head < queue.size(); ++head) {
         const int cell = queue[head];
         const int cx = cell % width, cz = cell / width;
+        // Step()'s looks, each cell of the nine looked at once.
+        bool around[3][3];
+        for (int dz = -1; dz <= 1; ++dz)
+            for (int dx = -1; dx <= 1; ++dx) around[dz + 1][dx + 1] = Walkable(cx + dx, cz + dz);
         for (int dz = -1; dz <= 1; ++dz) {
             for (int dx = -1; dx <= 1; ++dx) {
-                if (!Step(cx, cz, dx, dz))
+                if (!(dx || dz) || !around[dz + 1][dx + 1] || !around[1][dx + 1] || !around[dz + 1][1])
                     continue;
                 int32_t& d = distance[static_cast<size_t>(cz + dz) * width + cx + dx];
                 if (d < 0) {
