@@ -34,6 +34,14 @@ glm::vec3 TriggerPosition(int i, int step) {
     return {static_cast<float>(i % 40) * 1.6f + std::sin(phase) * 0.8f, 0.5f,
             static_cast<float>(i / 40) * 1.6f};
 }
+// Settles the bodies and warms the caches with the same motion as the measured steps. Out of line,
+// so that a profile tells these steps (and the first, which registers everything) from the measured.
+template <typename Step>
+[[gnu::noinline]] void WarmUp(Step& step) {
+    for (int i = 0; i < 20; ++i)
+        step();
+}
+
 glm::vec3 BodyPosition(int i) {
     return {static_cast<float>(i % 20) * 3.2f + 0.8f, 0.5f, static_cast<float>(i / 20) * 4.0f + 0.8f};
 }
@@ -64,15 +72,16 @@ void BM_OurLayerStep(benchmark::State& state) {
         go.AddComponent<Rigidbody>();
     }
     int step = 0;
-    for (int i = 0; i < 20; ++i)
-        world.FixedStep(kStep);  // settle and warm the caches
-    const size_t allocationsBefore = gAllocations.load();
-    for (auto _ : state) {
+    const auto move = [&] {
         ++step;
         for (int i = 0; i < kTriggers; ++i)
             triggers[i]->SetPosition(TriggerPosition(i, step));
         world.FixedStep(kStep);
-    }
+    };
+    WarmUp(move);
+    const size_t allocationsBefore = gAllocations.load();
+    for (auto _ : state)
+        move();
     state.counters["contacts"] = static_cast<double>(world.ContactCount());
     state.counters["allocs/step"] = static_cast<double>(gAllocations.load() - allocationsBefore) /
                                     static_cast<double>(state.iterations());
@@ -117,16 +126,18 @@ void BM_PlainBulletStep(benchmark::State& state) {
         bodies.push_back(std::move(b));
     }
     int step = 0;
-    for (int i = 0; i < 20; ++i)
-        world.stepSimulation(kStep, 0, kStep);
-    int touching = 0;
-    for (auto _ : state) {
+    const auto move = [&] {
         ++step;
         for (int i = 0; i < kTriggers; ++i) {
             const glm::vec3 p = TriggerPosition(i, step);
             triggers[i]->setWorldTransform(btTransform(btQuaternion::getIdentity(), {p.x, p.y, p.z}));
         }
         world.stepSimulation(kStep, 0, kStep);
+    };
+    WarmUp(move);
+    int touching = 0;
+    for (auto _ : state) {
+        move();
         // The least a caller must do to learn of contacts: look at every manifold.
         touching = 0;
         for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {

@@ -26,21 +26,28 @@ void Transform::Changed() {
 }
 
 void Transform::Refresh() const {
-    const glm::mat4 local = LocalMatrix();
     if (parent) {
-        const WorldPlacement& up = parent->World();
-        world.matrix = up.matrix * local;
-        world.position = glm::vec3(up.matrix * glm::vec4(localPosition, 1.0f));
-        world.rotation = glm::normalize(up.rotation * localRotation);
-        world.scale = up.scale * localScale;
+        const glm::mat4& up = parent->Matrix();
+        const WorldPlacement& above = parent->World();
+        world.position = glm::vec3(up * glm::vec4(localPosition, 1.0f));
+        world.rotation = glm::normalize(above.rotation * localRotation);
+        world.scale = above.scale * localScale;
     } else {
-        world.matrix = local;
         world.position = localPosition;
         world.rotation = localRotation;
         world.scale = localScale;
     }
     stale = false;
+    matrixStale = true;
     inverseStale = true;
+}
+
+// Only called on a node that is not stale, whose ancestors are therefore not stale either: their
+// matrices are those of their current values.
+void Transform::RefreshMatrix() const {
+    const glm::mat4 local = LocalMatrix();
+    world.matrix = parent ? parent->Matrix() * local : local;
+    matrixStale = false;
 }
 
 void Transform::SetPosition(const glm::vec3& p) {
@@ -123,14 +130,14 @@ glm::mat4 Transform::WorldToLocalMatrix() const {
     if (stale)
         Refresh();
     if (inverseStale) {
-        world.inverse = glm::inverse(world.matrix);
+        world.inverse = glm::inverse(Matrix());
         inverseStale = false;
     }
     return world.inverse;
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
-    return glm::vec3(World().matrix * glm::vec4(p, 1.0f));
+    return glm::vec3(Matrix() * glm::vec4(p, 1.0f));
 }
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
     return glm::vec3(WorldToLocalMatrix() * glm::vec4(p, 1.0f));

@@ -3,6 +3,8 @@
 // World values are computed from the parent chain when first asked for after a change and kept until
 // the next change of this node, an ancestor or the parent (a change marks the node and everything
 // under it; what is already marked stays so, so a change costs at most the nodes it newly marks).
+// The world matrix is made only when something asks for it (a matrix, a point, a child's placement):
+// a root node read for its position and rotation alone, as physics does, never builds one.
 // Axes and Euler angles follow the world convention of engine/math/MathUtil.h (+X right, +Y up,
 // +Z forward; degrees; Z, X, Y order).
 #include <glm/glm.hpp>
@@ -60,7 +62,7 @@ public:
     void Translate(const glm::vec3& offset, Space relativeTo = Space::Self);
 
     glm::mat4 LocalMatrix() const;
-    glm::mat4 LocalToWorldMatrix() const { return World().matrix; }
+    glm::mat4 LocalToWorldMatrix() const { return Matrix(); }
     glm::mat4 WorldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& localPoint) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& worldPoint) const;
@@ -91,10 +93,11 @@ private:
     friend class Engine;
     friend class Lifecycle;
 
-    // The world values, computed together (with the same arithmetic as walking the chain each time).
+    // The world values, computed together (with the same arithmetic as walking the chain each time);
+    // the matrix and its inverse when first asked for.
     struct WorldPlacement {
         glm::mat4 matrix{1.0f};
-        glm::mat4 inverse{1.0f};  // of matrix, computed when first asked for
+        glm::mat4 inverse{1.0f};
         glm::quat rotation{1, 0, 0, 0};
         glm::vec3 position{0.0f};
         glm::vec3 scale{1.0f};
@@ -104,7 +107,15 @@ private:
             Refresh();
         return world;
     }
+    const glm::mat4& Matrix() const {
+        if (stale)
+            Refresh();
+        if (matrixStale)
+            RefreshMatrix();
+        return world.matrix;
+    }
     void Refresh() const;
+    void RefreshMatrix() const;
     // The local values or the parent changed: this node and its subtree compute their world values
     // anew. A stale node's subtree is stale already (refreshing a node refreshes its ancestors first).
     void Changed();
@@ -116,6 +127,7 @@ private:
     std::vector<Transform*> children;
     mutable WorldPlacement world;
     mutable bool stale = true;
+    mutable bool matrixStale = true;
     mutable bool inverseStale = true;
     uint64_t version = 0;
 };

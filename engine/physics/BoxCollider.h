@@ -4,6 +4,7 @@
 
 class BoxCollider final : public Collider {
 public:
+    BoxCollider() : Collider(ColliderShape::Kind::Box) {}
     glm::vec3 size{1.0f};
     void VisitFields(FieldVisitor& visitor) override;
     ColliderShape WorldShape() const override;

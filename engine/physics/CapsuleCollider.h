@@ -6,6 +6,7 @@
 
 class CapsuleCollider final : public Collider {
 public:
+    CapsuleCollider() : Collider(ColliderShape::Kind::Capsule) {}
     float radius = 0.5f;
     float height = 2.0f;
     int direction = 1;

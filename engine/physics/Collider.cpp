@@ -22,7 +22,12 @@ void Collider::VisitFields(FieldVisitor& visitor) {
 }
 
 glm::vec3 Collider::WorldCenter() const {
-    return transform().TransformPoint(center);
+    // A root's origin is its position (the same value the matrix would give, which is then not
+    // built: physics reads every moved collider's centre each step).
+    const Transform& t = transform();
+    if (!t.Parent() && center == glm::vec3(0.0f))
+        return t.Position();
+    return t.TransformPoint(center);
 }
 glm::quat Collider::WorldRotation() const {
     return transform().Rotation();

@@ -45,13 +45,20 @@ public:
     int Layer() const;
     // True while the collider is registered with a PhysicsWorld.
     bool IsInWorld() const { return entry != nullptr; }
+    // Which of the four kinds this is (the physics world reads the shape fields of the kinds it knows
+    // without a virtual call each step).
+    ColliderShape::Kind ShapeKind() const { return shapeKind; }
 
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 
+protected:
+    explicit Collider(ColliderShape::Kind kind) : shapeKind(kind) {}
+
 private:
     friend class PhysicsWorld;
+    ColliderShape::Kind shapeKind;
     PhysicsColliderEntry* entry = nullptr;
     PhysicsColliderEntry* kept = nullptr;  // while disabled: the entry and shape it gets back
     PhysicsWorld* world = nullptr;

@@ -10,6 +10,7 @@
 
 class MeshCollider final : public Collider {
 public:
+    MeshCollider() : Collider(ColliderShape::Kind::Mesh) {}
     std::shared_ptr<CollisionMesh> sharedMesh;
     bool convex = false;
     void VisitFields(FieldVisitor& visitor) override;

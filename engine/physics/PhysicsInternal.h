@@ -45,6 +45,10 @@ struct alignas(16) PhysicsColliderEntry {
     uint64_t serial = 0;  // registration order; a re-registered collider gets a new one
     ColliderShape shapeKey;
     bool hasShape = false;
+    // What shapeKey was last checked against: the collider's own shape fields and its world scale.
+    // While both are the same the shape is the same, and the collider is not asked for it again.
+    glm::vec4 shapeFields{0.0f};
+    glm::vec3 shapeScale{0.0f};
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> triangles;  // backs a concave mesh shape
     btCollisionObject detect;
@@ -64,6 +68,7 @@ struct alignas(16) PhysicsColliderEntry {
     // For sweeps: the pose at the previous step and how far the collider may move without one.
     btTransform previousPose;
     bool hasPreviousPose = false;
+    bool posedThisStep = false;  // given a new pose since the last contact gathering
     float sweepDistance = 0.0f;
     bool convex = false;
     size_t keptAt = 0;  // its place among the kept entries while its collider is disabled

@@ -25,12 +25,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/CollisionMesh.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace {
 
@@ -243,10 +246,14 @@ struct PhysicsWorld::Impl {
         const ColliderShape key = e->shapeKey;
         const bool hasShape = e->hasShape, convex = e->convex, warned = e->convexFallbackWarned;
         const float sweepDistance = e->sweepDistance;
+        const glm::vec4 fields = e->shapeFields;
+        const glm::vec3 scale = e->shapeScale;
         *e = PhysicsColliderEntry{};
         e->shape = std::move(shape);
         e->triangles = std::move(triangles);
         e->shapeKey = key;
+        e->shapeFields = fields;
+        e->shapeScale = scale;
         e->hasShape = hasShape;
         e->convex = convex;
         e->convexFallbackWarned = warned;
@@ -413,6 +420,37 @@ struct PhysicsWorld::Impl {
 
     // 4. Sync ---------------------------------------------------------------------------------
 
+    // Whether the collider's shape may differ from the one last checked: its own fields (read by
+    // kind, without asking the collider) or, when its placement changed, its world scale. A mesh is
+    // always asked (its shape also depends on the trigger flag and the body).
+    static bool ShapeMayHaveChanged(PhysicsColliderEntry& e, const Collider& c, bool moved) {
+        glm::vec4 fields(0.0f);
+        switch (c.ShapeKind()) {
+            case ColliderShape::Kind::Box:
+                fields = glm::vec4(static_cast<const BoxCollider&>(c).size, 0.0f);
+                break;
+            case ColliderShape::Kind::Sphere:
+                fields.x = static_cast<const SphereCollider&>(c).radius;
+                break;
+            case ColliderShape::Kind::Capsule: {
+                const auto& capsule = static_cast<const CapsuleCollider&>(c);
+                // Integers that round to the same float clamp to the same axis.
+                fields = {capsule.radius, capsule.height, static_cast<float>(capsule.direction), 0.0f};
+                break;
+            }
+            case ColliderShape::Kind::Mesh:
+                return true;
+        }
+        bool changed = !e.hasShape || fields != e.shapeFields;
+        e.shapeFields = fields;
+        if (moved) {
+            const glm::vec3 scale = c.transform().LossyScale();
+            changed = changed || scale != e.shapeScale;
+            e.shapeScale = scale;
+        }
+        return changed;
+    }
+
     bool ChainChanged(PhysicsColliderEntry& e) const {
         const Transform* t = &e.collider->transform();
         int n = 0;
@@ -447,27 +485,14 @@ struct PhysicsWorld::Impl {
             if (e.body)
                 e.body->dirty = true;
         }
-        const ColliderShape key = WantedShape(e);
-        if (!e.hasShape || !(key == e.shapeKey)) {
-            if (key.kind == ColliderShape::Kind::Mesh && key.convex && !c.WorldShape().convex &&
-                !e.convexFallbackWarned) {
-                e.convexFallbackWarned = true;
-                Log::Warning("MeshCollider on '" + c.gameObject().Name() +
-                             "' is a trigger or on a moving body: using the convex hull of its mesh");
-            }
-            DetachFromBody(e);
-            RemoveDetect(e);
-            RemoveSolid(e);
-            BuildShape(e, key);
-            e.hasPreviousPose = false;
-            if (e.body)
-                e.body->dirty = true;
-        }
+        if (ShapeMayHaveChanged(e, c, moved))
+            UpdateShape(e);
         if (moved) {
             const btTransform pose = ColliderPose(c);
             if (!SameTransform(pose, e.detect.getWorldTransform())) {
                 e.detect.setWorldTransform(pose);
                 e.detect.setUserIndex2(kBoxStale);
+                e.posedThisStep = true;
                 if (e.solid) {
                     e.solid->setWorldTransform(pose);
                     e.solid->setUserIndex2(kBoxStale);
@@ -492,12 +517,34 @@ struct PhysicsWorld::Impl {
             e.solid->setUserPointer(&e);
             e.solid->setWorldTransform(pose);
             world.addCollisionObject(e.solid.get(), kSimGroup, -1);
-        } else if (!wantSolid) {
+        } else if (!wantSolid && e.solid) {
             RemoveSolid(e);
         }
         if (forStep && !e.hasPreviousPose) {
             e.previousPose = pose;
             e.hasPreviousPose = true;
+        }
+    }
+
+    // The collider's shape as it is now; rebuilt (and taken out of the worlds and its body, which
+    // take it back at this sync) when it differs from the one it has.
+    void UpdateShape(PhysicsColliderEntry& e) {
+        Collider& c = *e.collider;
+        const ColliderShape key = WantedShape(e);
+        if (!e.hasShape || !(key == e.shapeKey)) {
+            if (key.kind == ColliderShape::Kind::Mesh && key.convex && !c.WorldShape().convex &&
+                !e.convexFallbackWarned) {
+                e.convexFallbackWarned = true;
+                Log::Warning("MeshCollider on '" + c.gameObject().Name() +
+                             "' is a trigger or on a moving body: using the convex hull of its mesh");
+            }
+            DetachFromBody(e);
+            RemoveDetect(e);
+            RemoveSolid(e);
+            BuildShape(e, key);
+            e.hasPreviousPose = false;
+            if (e.body)
+                e.body->dirty = true;
         }
     }
 
@@ -651,8 +698,12 @@ struct PhysicsWorld::Impl {
     }
 
     void WriteBack() {
-        for (PhysicsBodyEntry* b : writeOrder)
-            b->depth = Depth(b->rigidbody->transform());
+        // Only the bodies written back need their depth: a stable sort keeps the order among them
+        // whatever the others' keys are.
+        for (PhysicsBodyEntry* b : writeOrder) {
+            if (!b->kinematic && b->inWorld)
+                b->depth = Depth(b->rigidbody->transform());
+        }
         // Parents first. An insertion sort: stable, in place (stable_sort would allocate a buffer
         // whenever a body comes or goes), and linear for the nearly sorted list this always is.
         for (size_t i = 1; i < writeOrder.size(); ++i) {
@@ -794,8 +845,10 @@ struct PhysicsWorld::Impl {
         }
         // Fast movers: whatever lay on the path since the previous step counts as touched now.
         for (auto& e : colliders) {
-            if (!e->detectInWorld)
+            // One not posed since the last gathering is where it was: its previous pose is this one.
+            if (!e->detectInWorld || !e->posedThisStep)
                 continue;
+            e->posedThisStep = false;
             const btTransform& now = e->detect.getWorldTransform();
             if (e->hasPreviousPose && e->convex) {
                 const float moved = (now.getOrigin() - e->previousPose.getOrigin()).length();

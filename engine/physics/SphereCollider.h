@@ -5,6 +5,7 @@
 
 class SphereCollider final : public Collider {
 public:
+    SphereCollider() : Collider(ColliderShape::Kind::Sphere) {}
     float radius = 0.5f;
     void VisitFields(FieldVisitor& visitor) override;
     ColliderShape WorldShape() const override;
