@@ -1,11 +1,11 @@
 #include "app/GameAssembly.h"
 
+
 #include "app/Registration.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/MixerOutput.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -29,11 +29,16 @@ GameSystems AssembleGame(Engine& engine, AssemblyOptions options) {
     engine.AddSystem(std::make_unique<Varnel>(std::move(analytics)));
     Audio& audio = engine.AddSystem(std::make_unique<Audio>());
     if (!options.soundsDir.empty()) {
-        std::string error;
-        if (std::shared_ptr<MixerOutput> device = MixerOutput::Open(options.soundsDir, error))
-            audio.AddOutput(std::move(device));
-        else
-            Log::Warning("sound: " + error + "; the game plays on in silence");
+        // Opened aside (a sound server, or a driver that is not there, takes 30-150 ms): the first
+        // frame does not wait for it, the sound starts a few frames later.
+        audio.OpenOutputAside([dir = options.soundsDir] {
+            OpenedOutput opened;
+            std::string error;
+            opened.output = MixerOutput::Open(dir, error, &opened.warnings);
+            if (!opened.output)
+                opened.warnings.push_back("sound: " + error + "; the game plays on in silence");
+            return opened;
+        });
     }
     RenderSystem* renderer = options.renderer ? &engine.AddSystem(std::move(options.renderer)) : nullptr;
     engine.renderingEnabled = renderer != nullptr;

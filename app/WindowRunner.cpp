@@ -10,6 +10,7 @@
 #include "app/Registration.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Engine.h"
+#include "engine/core/StartTimes.h"
 #include "engine/input/Input.h"
 #include "engine/platform/WindowLoop.h"
 #include "engine/prefs/DataFolderLock.h"
@@ -27,6 +28,7 @@ int RunWindow(const WindowRunOptions& options) {
     Engine engine;
     if (!GameScenes::Add(engine, library, "", std::cerr))
         return 1;
+    StartTimes::Mark("content");
     AssemblyOptions assembly;
     assembly.dataDir = options.dataDir.empty() ? PlayerPrefs::DefaultDataDir() : options.dataDir;
     DataFolderLock lock;
@@ -44,6 +46,7 @@ int RunWindow(const WindowRunOptions& options) {
         return 1;
     }
     const GameSystems systems = AssembleGame(engine, std::move(assembly));
+    StartTimes::Mark("systems");
     if (options.autoplay)
         systems.input.AddSource(std::make_shared<AutoplayBot>(
             AutoplayBot::SkillNamed(options.autoplaySkill).value_or(AutoplayBot::Expert())));

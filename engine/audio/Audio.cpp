@@ -1,6 +1,9 @@
 #include "engine/audio/Audio.h"
 
+#include <chrono>
+
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 Audio* Audio::Get() {
     Engine* e = Engine::Current();
@@ -31,6 +34,31 @@ void Audio::AddOutput(std::shared_ptr<AudioOutput> output) {
     if (!sentMusic.empty())
         output->PlayMusic(sentMusic);
     outputs.push_back(std::move(output));
+}
+
+void Audio::OpenOutputAside(std::function<OpenedOutput()> open) {
+    toOpen = std::move(open);
+}
+
+void Audio::ReadInput() {
+    if (toOpen) {
+        opening = std::async(std::launch::async, std::move(toOpen));
+        toOpen = nullptr;
+    } else if (opening.valid() && opening.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        Take(opening.get());
+    }
+}
+
+void Audio::OnSceneUnloading(Scene& /*scene*/) {
+    if (opening.valid())
+        Take(opening.get());
+}
+
+void Audio::Take(OpenedOutput opened) {
+    for (const std::string& warning : opened.warnings)
+        Log::Warning(warning);
+    if (opened.output)
+        AddOutput(std::move(opened.output));
 }
 
 void Audio::PlayEffect(std::string_view effect) {

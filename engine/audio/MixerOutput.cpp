@@ -23,7 +23,14 @@ constexpr int kReleaseFadeMs = 60;   // a loop cut mid-wave clicks; a short fade
 constexpr size_t kMaxWavBytes = 64u << 20;
 
 // The regular .wav files of dir within the size; each one left out is named in a warning.
-std::vector<fs::path> WavFiles(const fs::path& dir) {
+void Warn(const std::string& text, std::vector<std::string>* warnings) {
+    if (warnings)
+        warnings->push_back(text);
+    else
+        Log::Warning(text);
+}
+
+std::vector<fs::path> WavFiles(const fs::path& dir, std::vector<std::string>* warnings) {
     std::vector<fs::path> files;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
@@ -33,7 +40,7 @@ std::vector<fs::path> WavFiles(const fs::path& dir) {
         if (BoundedRead::Check(entry.path(), kMaxWavBytes, why))
             files.push_back(entry.path());
         else
-            Log::Warning("sound: " + entry.path().string() + ": " + why + "; not loaded");
+            Warn("sound: " + entry.path().string() + ": " + why + "; not loaded", warnings);
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -62,7 +69,8 @@ struct MixerOutput::Impl {
     }
 };
 
-std::shared_ptr<MixerOutput> MixerOutput::Open(const fs::path& soundsDir, std::string& error) {
+std::shared_ptr<MixerOutput> MixerOutput::Open(const fs::path& soundsDir, std::string& error,
+                                               std::vector<std::string>* warnings) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("no audio driver (") + SDL_GetError() + ")";
         return nullptr;
@@ -76,17 +84,17 @@ std::shared_ptr<MixerOutput> MixerOutput::Open(const fs::path& soundsDir, std::s
     Mix_ReserveChannels(1);
     Mix_VolumeMusic(static_cast<int>(Mixdown::kMusicGain * MIX_MAX_VOLUME));
     auto impl = std::make_unique<Impl>();
-    for (const fs::path& file : WavFiles(soundsDir)) {
+    for (const fs::path& file : WavFiles(soundsDir, warnings)) {
         if (Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str()))
             impl->clips.push_back({file.stem().string(), chunk});
         else
-            Log::Warning("sound: " + file.string() + ": " + Mix_GetError());
+            Warn("sound: " + file.string() + ": " + Mix_GetError(), warnings);
     }
-    for (const fs::path& file : WavFiles(soundsDir / "music")) {
+    for (const fs::path& file : WavFiles(soundsDir / "music", warnings)) {
         if (Mix_Music* music = Mix_LoadMUS(file.string().c_str()))
             impl->loops.push_back({file.stem().string(), music});
         else
-            Log::Warning("sound: " + file.string() + ": " + Mix_GetError());
+            Warn("sound: " + file.string() + ": " + Mix_GetError(), warnings);
     }
     return std::shared_ptr<MixerOutput>(new MixerOutput(std::move(impl)));
 }

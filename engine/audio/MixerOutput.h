@@ -7,14 +7,17 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/audio/AudioOutput.h"
 
 class MixerOutput final : public AudioOutput {
 public:
     // The default device, or nullptr with `error` saying why (no device, no driver): the caller
-    // then plays on without it. A sound file that cannot be read is left out with a logged warning.
-    static std::shared_ptr<MixerOutput> Open(const std::filesystem::path& soundsDir, std::string& error);
+    // then plays on without it. A sound file that cannot be read is left out with a warning, logged
+    // or, given `warnings` (opening on another thread than the log's), put there.
+    static std::shared_ptr<MixerOutput> Open(const std::filesystem::path& soundsDir, std::string& error,
+                                             std::vector<std::string>* warnings = nullptr);
     ~MixerOutput() override;
 
     void PlayEffect(std::string_view effect) override;

@@ -24,7 +24,8 @@ const Origin& TheOrigin() {
         o.on = value != nullptr;
         char* end = nullptr;
         const long long given = value ? std::strtoll(value, &end, 10) : 0;
-        o.ns = value && end != value && *end == '\0' && given > 0 ? given : NowNs();
+        constexpr long long kYear2001 = 978307200LL * 1000000000LL;  // anything earlier is not a moment
+        o.ns = value && end != value && *end == '\0' && given > kYear2001 ? given : NowNs();
         return o;
     }();
     return origin;

@@ -16,5 +16,7 @@ struct SurfaceOptions {
     bool vsync = true;        // window only
     bool fullscreen = false;  // desktop fullscreen
     bool shown = true;        // window: false keeps it hidden until Window::Show
-    int msaaSamples = 4;      // window: the surface's own; offscreen: the renderer's buffer; 0 turns it off
+    // The scene's multisampling, in a buffer of the renderer's resolved into the surface, which has
+    // none of its own (a multisampled window cost llvmpipe under X ~180 ms more to make); 0: none.
+    int msaaSamples = 4;
 };

@@ -70,25 +70,14 @@ bool Window::Init(const SurfaceOptions& o, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    const int samples = offscreen ? 0 : std::max(o.msaaSamples, 0);
-    const Uint32 flags = WindowFlags(o);
-    // Multisampling first when asked for, then without it where the driver refuses.
-    for (int attempt = samples > 0 ? 0 : 1; attempt < 2 && !context; ++attempt) {
-        multisampled = attempt == 0;
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisampled ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisampled ? samples : 0);
-        window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  std::max(o.width, 1), std::max(o.height, 1), flags);
-        if (!window)
-            continue;
-        context = SDL_GL_CreateContext(window);
-        if (!context) {
-            SDL_DestroyWindow(window);
-            window = nullptr;
-        }
-    }
+    // Never multisampled itself: the renderer multisamples the scene in a buffer of its own
+    // (SurfaceOptions::msaaSamples).
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              std::max(o.width, 1), std::max(o.height, 1), WindowFlags(o));
+    context = window ? SDL_GL_CreateContext(window) : nullptr;
     if (!window || !context) {
-        multisampled = false;
         error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
         return false;
     }

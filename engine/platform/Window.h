@@ -37,7 +37,6 @@ public:
     glm::ivec2 DrawableSize() const;  // pixels
     glm::ivec2 WindowSize() const;    // screen coordinates (differs from pixels on high-DPI displays)
     bool IsWindow() const { return options.mode == SurfaceOptions::Mode::Window; }
-    bool Multisampled() const { return multisampled; }
     void SetFullscreen(bool on);
     bool IsFullscreen() const;
     uint32_t Id() const;
@@ -50,5 +49,4 @@ private:
     SDL_Window* window = nullptr;
     void* context = nullptr;  // SDL_GLContext
     bool videoInitialised = false;
-    bool multisampled = false;
 };

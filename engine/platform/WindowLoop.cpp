@@ -35,6 +35,7 @@ void RunWindowLoop(Engine& engine, Window& window, const WindowLoopOptions& opti
     engine.renderingEnabled = true;
     if (!engine.ActiveScene() && engine.HasScene(0))
         engine.LoadSceneImmediately(0);
+    StartTimes::Mark("scene");
 
     WindowEventPump pump(window, &input, keyboard, gamepad);
     for (const WindowLoopOptions::KeyButton& binding : options.keyButtons)
@@ -63,6 +64,8 @@ void RunWindowLoop(Engine& engine, Window& window, const WindowLoopOptions& opti
         if (options.beforeFrame)
             options.beforeFrame();
         engine.Tick(dt);
+        if (!presented)
+            StartTimes::Mark("first frame");
         window.Present();
         if (!presented)
             StartTimes::Mark("presented");

@@ -37,10 +37,8 @@ bool RenderSystem::Init(const RenderOptions& o, std::string& error) {
     }
     contextDescription = std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
                          " / " + reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    if (surface->Multisampled())
-        glEnable(GL_MULTISAMPLE);
-    // Offscreen surfaces have no multisampling of their own: the scene goes through a buffer that has.
-    if (!surface->IsWindow() && o.msaaSamples > 1) {
+    // Surfaces have no multisampling of their own: the scene goes through a buffer that has.
+    if (o.msaaSamples > 1) {
         multisample = std::make_unique<MultisampleTarget>();
         if (!multisample->Init(error))
             return false;

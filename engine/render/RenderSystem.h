@@ -72,7 +72,8 @@ private:
 
     std::unique_ptr<Window> surface;
     std::unique_ptr<SceneRenderer> scene;
-    // The scene's multisampled buffer where the surface has none (offscreen), else null.
+    // The buffer the scene is drawn into and resolved from (the surfaces have no multisampling), or
+    // null without multisampling.
     std::unique_ptr<MultisampleTarget> multisample;
     int samplesWanted = 0;
     int shadowMapSize = 2048;

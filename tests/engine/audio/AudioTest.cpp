@@ -7,6 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <chrono>
+#include <future>
+#include <thread>
 #include <memory>
 
 #include "engine/audio/Audio.h"
@@ -126,6 +129,43 @@ TEST(MixdownTest, EveryNumberOfVoicesStaysWithinFullScale) {
         EXPECT_LE(gain, previous) << "more voices never play louder";
         previous = gain;
     }
+}
+
+// The sound device is opened off the frame: the game goes on meanwhile and the device joins at the
+// first frame after it is ready, playing the music asked for by then; what went wrong is logged then.
+TEST_F(AudioTest, AnOutputStillOpeningJoinsAtTheFirstFrameAfterItIsReady) {
+    engine.CreateEmptyScene("Menu");
+    std::promise<void> opened;
+    auto late = std::make_shared<RecordingAudio>();
+    audio->OpenOutputAside([&, ready = opened.get_future().share()] {
+        ready.wait();
+        return OpenedOutput{late, {"sound: Broken.wav: not loaded"}};
+    });
+    audio->PlayMusic("MenuMusic");
+    engine.Tick(1.0f / 60.0f);  // the opening starts
+    audio->PlayEffect("ButtonPress");  // before it is ready: not heard on it
+    engine.Tick(1.0f / 60.0f);
+    MemoryLogSink log;
+    opened.set_value();
+    audio->PlayEffect("Catch");  // ready, or nearly, but not yet taken: a frame starts first
+    EXPECT_TRUE(late->music.empty());
+    for (int i = 0; i < 2000 && late->music.empty(); ++i) {  // the thread ends at once: a frame or so
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        engine.Tick(1.0f / 60.0f);
+    }
+    EXPECT_EQ(late->music, (std::vector<std::string>{"MenuMusic"}));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "sound: Broken.wav: not loaded"));
+    audio->PlayEffect("CoinPickUp");
+    EXPECT_EQ(late->effects, (std::vector<std::string>{"CoinPickUp"}));
+    EXPECT_EQ(heard->effects, (std::vector<std::string>{"ButtonPress", "Catch", "CoinPickUp"}));
+
+    // No device: only the reason, logged; a scene's end waits for the opening.
+    audio->OpenOutputAside([] { return OpenedOutput{nullptr, {"sound: no audio device; the game plays on in silence"}}; });
+    engine.Tick(1.0f / 60.0f);
+    engine.CreateEmptyScene("Next");
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "the game plays on in silence"));
+    audio->PlayEffect("Catch");
+    EXPECT_EQ(late->effects.size(), 2u);
 }
 
 TEST(MixerOutputTest, WithoutADeviceOpeningFailsWithTheReasonAndNothingElse) {
