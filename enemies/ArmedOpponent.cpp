@@ -23,6 +23,7 @@ void ArmedOpponent::Awake() {
     ListenForGameStart();
     ownTransform = &transform();
     currentTimeBeforeFiringAgain = Random::Range(kFirstShotMin, kFirstShotMax);
+    CopyDrawnMaterialForFaces();
 }
 
 void ArmedOpponent::Init() {}

@@ -1,5 +1,7 @@
 #include "enemies/EnemyGroup.h"
 
+#include <algorithm>
+
 #include "enemies/Opponent.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Fields.h"
@@ -41,6 +43,8 @@ void EnemyGroup::Init() {
     }
     for (const Ref<Opponent>& member : enemies)
         amountEnemies += member->InitGroup(this);
+    // Every split child joins while the group has not seen the player: room for all of them.
+    enemies.reserve(enemies.size() + static_cast<size_t>(std::max(amountEnemies, 0)));
 }
 
 void EnemyGroup::OnDestroy() {

@@ -148,6 +148,13 @@ const Opponent::FaceCopy& Opponent::FaceCopyOf(size_t lifeIndex) {
     return copy;
 }
 
+void Opponent::CopyDrawnMaterialForFaces() {
+    if (!skinnedMeshRenderer || !skinnedMeshRenderer->material)
+        return;
+    faceMaterialSource = skinnedMeshRenderer->material;
+    faceMaterial = faceMaterialSource->Clone();
+}
+
 void Opponent::ShowFace(const std::shared_ptr<Texture>& face) {
     if (!skinnedMeshRenderer)
         return;

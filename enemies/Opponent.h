@@ -110,6 +110,9 @@ protected:
 
     // Adds OnGameStarted as a listener for the start of play (taken off again when destroyed).
     void ListenForGameStart();
+    // For an enemy that keeps the material it was placed with (no life materials applied): its face
+    // copy is made now, at load, rather than at its first face in play.
+    void CopyDrawnMaterialForFaces();
 
 private:
     Routine ChildPostInit();

@@ -38,6 +38,18 @@ void ParticleSystem::VisitFields(FieldVisitor& v) {
 
 void ParticleSystem::Awake() {
     ApplyPreset();
+    ExpectRoom();
+}
+
+void ParticleSystem::OnDestroy() {
+    if (roomExpected)
+        Sets().Of<ParticleSystem>().Unexpect();
+}
+
+void ParticleSystem::ExpectRoom() {
+    if (!roomExpected)
+        Sets().Of<ParticleSystem>().Expect();
+    roomExpected = true;
 }
 
 void ParticleSystem::ApplyPreset() {
@@ -50,6 +62,7 @@ void ParticleSystem::ApplyPreset() {
 
 void ParticleSystem::Prepare() {
     ApplyPreset();
+    ExpectRoom();
     particles.reserve(static_cast<size_t>(std::max(settings.maxParticles, 0)));
 }
 

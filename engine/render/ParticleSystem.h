@@ -36,6 +36,7 @@ public:
 
     void VisitFields(FieldVisitor& v) override;
     void Awake() override;
+    void OnDestroy() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
@@ -73,6 +74,8 @@ public:
 
 private:
     void ApplyPreset();
+    // Counts this system among those that exist, once, so that the enabled set keeps room for it.
+    void ExpectRoom();
     void SpawnOne(const glm::mat4& world);
     void Finish();
 
@@ -82,4 +85,5 @@ private:
     float cycleTime = 0.0f;
     float emitCarry = 0.0f;
     size_t nextBurst = 0;
+    bool roomExpected = false;
 };
