@@ -78,8 +78,27 @@ SceneRenderer::~SceneRenderer() {
     glDeleteTextures(1, &shadowTexture);
 }
 
+// One program per kind of material (lit or not × textured or of one colour) and the reference one.
+bool SceneRenderer::BuildMeshPrograms(std::string& error) {
+    const auto build = [&](GlProgram& program, const char* name, const char* defines) {
+        const std::string fragment = std::string("#version 330 core\n") + defines + ShaderSources::kMeshFragmentBody;
+        return program.Build(name, ShaderSources::kMeshVertex, fragment.c_str(), error);
+    };
+    return build(referenceProgram, "mesh", "#define REFERENCE 1\n#define LIT 0\n#define TEXTURED 0\n") &&
+           build(meshPrograms[0], "mesh unlit", "#define REFERENCE 0\n#define LIT 0\n#define TEXTURED 0\n") &&
+           build(meshPrograms[1], "mesh unlit textured", "#define REFERENCE 0\n#define LIT 0\n#define TEXTURED 1\n") &&
+           build(meshPrograms[2], "mesh lit", "#define REFERENCE 0\n#define LIT 1\n#define TEXTURED 0\n") &&
+           build(meshPrograms[3], "mesh lit textured", "#define REFERENCE 0\n#define LIT 1\n#define TEXTURED 1\n");
+}
+
+GlProgram& SceneRenderer::MeshProgramFor(const Material& m, const GpuTexture& texture) {
+    if (reference)
+        return referenceProgram;
+    return meshPrograms[(m.lit ? 2 : 0) + (texture.uniform ? 0 : 1)];
+}
+
 bool SceneRenderer::Init(int shadowMapSize, std::string& error) {
-    if (!meshProgram.Build("mesh", ShaderSources::kMeshVertex, ShaderSources::kMeshFragment, error) ||
+    if (!BuildMeshPrograms(error) ||
         !shadowProgram.Build("shadow", ShaderSources::kShadowVertex, ShaderSources::kShadowFragment, error) ||
         !effectProgram.Build("effect", ShaderSources::kEffectVertex, ShaderSources::kEffectFragment, error) ||
         !skyProgram.Build("sky", ShaderSources::kSkyVertex, ShaderSources::kSkyFragment, error)) {
@@ -247,7 +266,7 @@ SceneRenderer::GpuMesh& SceneRenderer::MeshOnGpu(const Mesh& mesh) {
     return g;
 }
 
-unsigned SceneRenderer::TextureOnGpu(const Texture* texture) {
+const SceneRenderer::GpuTexture& SceneRenderer::TextureOnGpu(const Texture* texture) {
     if (!texture)
         texture = white.get();
     auto [it, added] = textures.try_emplace(texture->Id());
@@ -264,7 +283,10 @@ unsigned SceneRenderer::TextureOnGpu(const Texture* texture) {
         // A texture of one colour looks the same however it is filtered: sampled plainly it costs
         // the software rasteriser a fraction of an anisotropic, mipmapped lookup (builtin:white is
         // on every untextured material).
-        const bool linear = texture->filter == TextureFilter::Linear && (reference || !IsUniform(*texture));
+        g.uniform = IsUniform(*texture);
+        const std::vector<uint8_t>& px = texture->Pixels();
+        g.colour = px.size() < 4 ? glm::vec4(1.0f) : glm::vec4(px[0], px[1], px[2], px[3]) / 255.0f;
+        const bool linear = texture->filter == TextureFilter::Linear && (reference || !g.uniform);
         if (linear && reference) {
             glGenerateMipmap(GL_TEXTURE_2D);
         } else if (linear) {
@@ -280,7 +302,7 @@ unsigned SceneRenderer::TextureOnGpu(const Texture* texture) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         g.version = texture->Version();
     }
-    return g.id;
+    return g;
 }
 
 // Every level below the first, halved on the CPU (MipChain.h says why).
@@ -522,12 +544,19 @@ bool SceneRenderer::ShadowCanReachView(const Bounds& caster, const Frustum& view
 // ---- mesh passes --------------------------------------------------------------------------------
 
 void SceneRenderer::SetMaterial(const Material& m) {
-    meshProgram.Set("uBaseColor", m.baseColor);
-    meshProgram.Set("uEmissive", m.emissiveColor);
-    meshProgram.Set("uTexST", glm::vec4(m.mainTextureScale, m.mainTextureOffset));
-    meshProgram.Set("uLit", m.lit ? 1 : 0);
+    const GpuTexture& texture = TextureOnGpu(m.mainTexture.get());
+    GlProgram& program = MeshProgramFor(m, texture);
+    if (&program != usedProgram) {
+        program.Use();
+        usedProgram = &program;
+    }
+    program.Set("uBaseColor", m.baseColor);
+    program.Set("uEmissive", m.emissiveColor);
+    program.Set("uTexST", glm::vec4(m.mainTextureScale, m.mainTextureOffset));
+    program.Set("uTexColor", texture.colour);
+    program.Set("uLit", m.lit ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, TextureOnGpu(m.mainTexture.get()));
+    glBindTexture(GL_TEXTURE_2D, texture.id);
     if (m.doubleSided) {
         glDisable(GL_CULL_FACE);
     } else {
@@ -556,8 +585,31 @@ void SceneRenderer::DrawSky(const Camera& camera, bool behindScene, RenderStats&
     glBindVertexArray(skyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
-    if (behindScene)
-        meshProgram.Use();  // the blended batches follow
+    usedProgram = nullptr;  // the blended batches set theirs
+}
+
+void SceneRenderer::SetCameraUniforms(GlProgram& program, const glm::mat4& viewProj, const Light* light) {
+    program.Use();
+    program.Set("uViewProj", viewProj);
+    program.Set("uLightViewProj", lightViewProj);
+    program.Set("uMainTex", 0);
+    program.Set("uShadowMap", 1);
+    program.Set("uShadowTexel", glm::vec2(1.0f / static_cast<float>(shadowSize)));
+    if (light) {
+        program.Set("uLightDir", light->Direction());
+        program.Set("uLightColor", light->color * light->intensity);
+        program.Set("uAmbientSky", light->ambientSky);
+        program.Set("uAmbientGround", light->ambientGround);
+        program.Set("uShadows", shadowsReady ? 1 : 0);
+        program.Set("uShadowStrength", std::clamp(light->shadowStrength, 0.0f, 1.0f));
+    } else {
+        program.Set("uLightDir", glm::vec3(0, -1, 0));
+        program.Set("uLightColor", glm::vec3(0.0f));
+        program.Set("uAmbientSky", glm::vec3(0.9f));
+        program.Set("uAmbientGround", glm::vec3(0.6f));
+        program.Set("uShadows", 0);
+        program.Set("uShadowStrength", 0.0f);
+    }
 }
 
 void SceneRenderer::DrawCamera(const Camera& camera, bool first, glm::ivec2 drawable, RenderStats& stats) {
@@ -594,27 +646,13 @@ void SceneRenderer::DrawCamera(const Camera& camera, bool first, glm::ivec2 draw
     }
 
     const Light* light = Light::MainOf(sets->Of<Light>().Items());
-    meshProgram.Use();
-    meshProgram.Set("uViewProj", viewProj);
-    meshProgram.Set("uLightViewProj", lightViewProj);
-    meshProgram.Set("uMainTex", 0);
-    meshProgram.Set("uShadowMap", 1);
-    meshProgram.Set("uShadowTexel", glm::vec2(1.0f / static_cast<float>(shadowSize)));
-    if (light) {
-        meshProgram.Set("uLightDir", light->Direction());
-        meshProgram.Set("uLightColor", light->color * light->intensity);
-        meshProgram.Set("uAmbientSky", light->ambientSky);
-        meshProgram.Set("uAmbientGround", light->ambientGround);
-        meshProgram.Set("uShadows", shadowsReady ? 1 : 0);
-        meshProgram.Set("uShadowStrength", std::clamp(light->shadowStrength, 0.0f, 1.0f));
+    if (reference) {
+        SetCameraUniforms(referenceProgram, viewProj, light);
     } else {
-        meshProgram.Set("uLightDir", glm::vec3(0, -1, 0));
-        meshProgram.Set("uLightColor", glm::vec3(0.0f));
-        meshProgram.Set("uAmbientSky", glm::vec3(0.9f));
-        meshProgram.Set("uAmbientGround", glm::vec3(0.6f));
-        meshProgram.Set("uShadows", 0);
-        meshProgram.Set("uShadowStrength", 0.0f);
+        for (GlProgram& program : meshPrograms)
+            SetCameraUniforms(program, viewProj, light);
     }
+    usedProgram = nullptr;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glActiveTexture(GL_TEXTURE0);
@@ -733,7 +771,7 @@ void SceneRenderer::DrawEffects(const Camera& camera, RenderStats& stats) {
         ApplyBlend(b.material->blend == BlendMode::Opaque ? BlendMode::Transparent : b.material->blend);
         effectProgram.Set("uBaseColor", b.material->baseColor);
         effectProgram.Set("uEmissive", b.material->emissiveColor);
-        glBindTexture(GL_TEXTURE_2D, TextureOnGpu(b.material->mainTexture.get()));
+        glBindTexture(GL_TEXTURE_2D, TextureOnGpu(b.material->mainTexture.get()).id);
         glDrawArrays(GL_TRIANGLES, b.first, b.count);
         ++stats.drawCalls;
     }

@@ -57,6 +57,8 @@ private:
     struct GpuTexture {
         unsigned id = 0;
         uint32_t version = 0;
+        bool uniform = false;  // every pixel the same: the programs multiply by colour, sampling nothing
+        glm::vec4 colour{1.0f};
     };
     struct Instance {
         glm::mat4 model;
@@ -90,7 +92,7 @@ private:
     };
 
     GpuMesh& MeshOnGpu(const Mesh& mesh);
-    unsigned TextureOnGpu(const Texture* texture);
+    const GpuTexture& TextureOnGpu(const Texture* texture);
     void FreeReleased();
     void ForgetTextures();
     void UploadMipChain(const Texture& texture);
@@ -106,10 +108,15 @@ private:
                                    glm::vec3 dir, float margin);
     void UploadInstances();
     void DrawBatch(const Batch& batch, bool shadowPass, RenderStats& stats);
+    bool BuildMeshPrograms(std::string& error);
+    GlProgram& MeshProgramFor(const Material& m, const GpuTexture& texture);
+    void SetCameraUniforms(GlProgram& program, const glm::mat4& viewProj, const Light* light);
     void SetMaterial(const Material& m);
     void DrawEffects(const Camera& camera, RenderStats& stats);
 
-    GlProgram meshProgram, shadowProgram, effectProgram, skyProgram;
+    // Mesh programs by material kind: [lit * 2 + textured]; the reference drawing uses the plain one.
+    GlProgram meshPrograms[4], referenceProgram, shadowProgram, effectProgram, skyProgram;
+    GlProgram* usedProgram = nullptr;  // in use since the last switch, during the mesh passes
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
     std::vector<uint64_t> freedMeshes, freedTextures;  // since the last frame (Mesh::Freed, Texture::Freed)

@@ -26,7 +26,15 @@ void main() {
 }
 )";
 
-inline constexpr const char* kMeshFragment = R"(#version 330 core
+// The mesh program's fragment stage, built in variants by the lines put before it (MeshDefines):
+// the software rasteriser runs every instruction of a program for every fragment, branches it cannot
+// take included, so each kind of material gets a program with only the work its pixels need.
+//   LIT 0/1       lighting and shadows compiled in or out;
+//   TEXTURED 0/1  the main texture sampled, or its one colour (uTexColor) multiplied in;
+//   REFERENCE 1   the plain program: lighting chosen by uLit at run time and the texture always
+//                 sampled (the picture the variants must keep).
+// (Shadows by nine plain reads weighed as the four bilinear compares weigh them measured the same.)
+inline constexpr const char* kMeshFragmentBody = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
@@ -35,6 +43,7 @@ out vec4 fragColor;
 uniform vec4 uBaseColor;
 uniform vec3 uEmissive;
 uniform sampler2D uMainTex;
+uniform vec4 uTexColor;
 uniform vec4 uTexST;
 uniform int uLit;
 uniform vec3 uLightDir;
@@ -59,17 +68,27 @@ float Lit(vec3 n) {
 }
 
 void main() {
+#if TEXTURED || REFERENCE
     vec2 uv = vUv * uTexST.xy + uTexST.zw;
     vec4 albedo = uBaseColor * vColor * texture(uMainTex, vec2(uv.x, 1.0 - uv.y));
+#else
+    vec4 albedo = uBaseColor * vColor * uTexColor;
+#endif
     vec3 color = albedo.rgb;
+#if REFERENCE
     if (uLit == 1) {
+#endif
+#if LIT || REFERENCE
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
         float direct = max(dot(n, -uLightDir), 0.0);
         if (uShadows == 1 && direct > 0.0) direct *= 1.0 - uShadowStrength * (1.0 - Lit(n));
         vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
         color = albedo.rgb * (ambient + uLightColor * direct);
+#endif
+#if REFERENCE
     }
+#endif
     fragColor = vec4(color + uEmissive, albedo.a);
 }
 )";
