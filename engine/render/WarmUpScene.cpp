@@ -31,18 +31,20 @@ void WarmUpScene::Build(Engine& engine) {
     camera.AddComponent<Camera>();
     engine.CreateObject("Sun").AddComponent<Light>()->transform().SetEulerAngles({50, -30, 0});
 
-    // The driver's variants differ by blending and by the texture's sampling (one colour: plain;
-    // filtered: mipmapped), not by sidedness or lighting, which are uniforms and fixed state: every
-    // blend with both samplings, a nearest-filtered texture and a two-sided material once each.
+    // The driver's variants differ by program (lit or not, textured or not), blending and the
+    // texture's sampling (one colour: plain; filtered: mipmapped), not by sidedness, which is fixed
+    // state: every blend with both samplings (lit where opaque), a nearest-filtered texture, a
+    // two-sided material and an unlit opaque one once each.
     const std::shared_ptr<Mesh> box = Mesh::CreatePrimitive(PrimitiveType::Box);
     const std::shared_ptr<Texture> filtered = TwoByTwo(TextureFilter::Linear);
     int n = 0;
-    const auto add = [&](BlendMode blend, const std::shared_ptr<Texture>& texture, TextureFilter filter, bool twoSided) {
+    const auto add = [&](BlendMode blend, const std::shared_ptr<Texture>& texture, TextureFilter filter, bool twoSided,
+                         bool lit) {
         auto m = std::make_shared<Material>();
         m->blend = blend;
         m->mainTexture = texture && filter == TextureFilter::Nearest ? TwoByTwo(filter) : texture;
         m->doubleSided = twoSided;
-        m->lit = blend == BlendMode::Opaque;
+        m->lit = lit;
         GameObject& go = engine.CreateObject("Shape");
         go.transform().SetPosition({static_cast<float>(n % 4) - 1.5f, static_cast<float>(n / 4) - 1.0f, 0});
         go.transform().SetLocalScale(glm::vec3(0.5f));
@@ -52,11 +54,12 @@ void WarmUpScene::Build(Engine& engine) {
         ++n;
     };
     for (const BlendMode blend : {BlendMode::Opaque, BlendMode::Transparent, BlendMode::Additive}) {
-        add(blend, nullptr, TextureFilter::Linear, false);
-        add(blend, filtered, TextureFilter::Linear, false);
+        add(blend, nullptr, TextureFilter::Linear, false, blend == BlendMode::Opaque);
+        add(blend, filtered, TextureFilter::Linear, false, blend == BlendMode::Opaque);
     }
-    add(BlendMode::Opaque, filtered, TextureFilter::Nearest, false);
-    add(BlendMode::Opaque, nullptr, TextureFilter::Linear, true);
+    add(BlendMode::Opaque, filtered, TextureFilter::Nearest, false, true);
+    add(BlendMode::Opaque, nullptr, TextureFilter::Linear, true, true);
+    add(BlendMode::Opaque, nullptr, TextureFilter::Linear, false, false);
     auto* sparks = engine.CreateObject("Sparks").AddComponent<ParticleSystem>();
     sparks->Emit(4);
     auto blended = std::make_shared<Material>();
