@@ -65,14 +65,16 @@ public:
     std::string path;
 };
 
-ordered_json PrefJson(const PrefValue* value) {
+// A "prefs" line: the value as stored (null: deleted), written without a JSON document.
+void TracePref(std::string_view key, const PrefValue* value) {
     if (!value)
-        return nullptr;
-    if (const int* i = std::get_if<int>(value))
-        return *i;
-    if (const float* f = std::get_if<float>(value))
-        return *f;
-    return std::get<std::string>(*value);
+        Trace::Line("prefs", {{"key", key}, {"value", nullptr}});
+    else if (const int* i = std::get_if<int>(value))
+        Trace::Line("prefs", {{"key", key}, {"value", *i}});
+    else if (const float* f = std::get_if<float>(value))
+        Trace::Line("prefs", {{"key", key}, {"value", static_cast<double>(*f)}});
+    else
+        Trace::Line("prefs", {{"key", key}, {"value", std::string_view(std::get<std::string>(*value))}});
 }
 
 // One headless run, step by step. Every step before PlayFrames may refuse the run (false, with the
@@ -283,7 +285,7 @@ private:
         haptics->AddDevice(std::make_shared<TraceHaptics>());
         audio->AddOutput(std::make_shared<TraceAudio>());
         prefs->AddListener(
-            [](const std::string& key, const PrefValue* value) { Trace::Prefs(key, PrefJson(value)); });
+            [](const std::string& key, const PrefValue* value) { TracePref(key, value); });
         ConnectGameTrace(engine);
     }
 

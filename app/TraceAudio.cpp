@@ -3,13 +3,13 @@
 #include "engine/content/Trace.h"
 
 void TraceAudio::PlayEffect(std::string_view effect) {
-    Trace::Event("sound", {{"effect", effect}});
+    Trace::Line("sound", {{"effect", effect}});
 }
 
 void TraceAudio::PlayMusic(std::string_view loop) {
-    Trace::Event("sound", {{"music", loop}});
+    Trace::Line("sound", {{"music", loop}});
 }
 
 void TraceAudio::ReleaseEffect(std::string_view effect) {
-    Trace::Event("sound", {{"stop", effect}});
+    Trace::Line("sound", {{"stop", effect}});
 }

@@ -13,19 +13,24 @@ void Trace::Event(std::string_view kind, ordered_json fields) {
         w->Write(kind, fields);
 }
 
+void Trace::Line(std::string_view kind, std::initializer_list<TraceField> fields) {
+    if (TraceWriter* w = TraceWriter::Current())
+        w->WriteLine(kind, fields);
+}
+
 void Trace::Bus(std::string_view eventClass) {
     if (IsOn())
-        Event("bus", {{"name", eventClass}});
+        Line("bus", {{"name", eventClass}});
 }
 
 void Trace::Haptic(std::string_view pattern) {
     if (IsOn())
-        Event("haptic", {{"pattern", pattern}});
+        Line("haptic", {{"pattern", pattern}});
 }
 
 void Trace::Analytics(std::string_view kind, std::string_view name, double value) {
     if (IsOn())
-        Event("analytics", {{"kind", kind}, {"name", name}, {"value", value}});
+        Line("analytics", {{"kind", kind}, {"name", name}, {"value", value}});
 }
 
 void Trace::Prefs(std::string_view key, ordered_json value) {
@@ -35,5 +40,5 @@ void Trace::Prefs(std::string_view key, ordered_json value) {
 
 void Trace::SceneLoaded(int buildIndex) {
     if (IsOn())
-        Event("scene", {{"buildIndex", buildIndex}});
+        Line("scene", {{"buildIndex", buildIndex}});
 }

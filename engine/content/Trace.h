@@ -10,15 +10,21 @@
 //   scene     {"buildIndex"}                             a scene was loaded
 //   watch     {"name", "active", "position", "euler", "components"}   written by the runner per frame
 // Numbers are written with at most 5 decimals, so that a replay gives the same bytes.
+#include <initializer_list>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/content/TraceWriter.h"
 
 class Trace {
 public:
     static bool IsOn();
     // A line of any kind; fields must be a JSON object (or null for none).
     static void Event(std::string_view kind, nlohmann::ordered_json fields = nullptr);
+    // The same from plain fields, without a JSON document: what frequent events use, so that a
+    // traced run allocates in its frames only what the game does.
+    static void Line(std::string_view kind, std::initializer_list<TraceField> fields);
     static void Bus(std::string_view eventClass);
     static void Haptic(std::string_view pattern);
     static void Analytics(std::string_view kind, std::string_view name, double value);

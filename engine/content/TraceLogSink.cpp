@@ -11,5 +11,5 @@ TraceLogSink::~TraceLogSink() {
 
 void TraceLogSink::Write(LogLevel level, std::string_view text) {
     if (Trace::IsOn())
-        Trace::Event("log", {{"level", LogLevelName(level)}, {"text", text}});
+        Trace::Line("log", {{"level", LogLevelName(level)}, {"text", text}});
 }

@@ -1,5 +1,7 @@
 #include "engine/content/TraceWriter.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -26,7 +28,7 @@ void FormatInto(const ordered_json& v, std::string& out) {
                 if (!first)
                     out += ',';
                 first = false;
-                out += ordered_json(key).dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+                TraceWriter::AppendText(key, out);
                 out += ':';
                 FormatInto(value, out);
             }
@@ -43,23 +45,12 @@ void FormatInto(const ordered_json& v, std::string& out) {
             out += ']';
             break;
         }
-        case ordered_json::value_t::number_float: {
-            const double d = v.get<double>();
-            if (!std::isfinite(d)) {
-                out += "null";
-                break;
-            }
-            char buffer[64];
-            std::snprintf(buffer, sizeof buffer, "%.5f", FieldWriter::Number(d, 5));
-            std::string s = buffer;
-            // Trim trailing zeros but keep one decimal, so a float stays visibly a float.
-            while (s.size() > 2 && s.back() == '0' && s[s.size() - 2] != '.')
-                s.pop_back();
-            if (s == "-0.0")
-                s = "0.0";
-            out += s;
+        case ordered_json::value_t::number_float:
+            TraceWriter::AppendNumber(v.get<double>(), out);
             break;
-        }
+        case ordered_json::value_t::string:
+            TraceWriter::AppendText(v.get_ref<const std::string&>(), out);
+            break;
         default:
             out += v.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
     }
@@ -96,6 +87,7 @@ ordered_json Vec(const glm::vec3& v) {
 
 TraceWriter::TraceWriter(std::ostream& stream) : out(stream), previous(CurrentWriter()) {
     CurrentWriter() = this;
+    line.reserve(1024);
 }
 
 TraceWriter::~TraceWriter() {
@@ -106,6 +98,38 @@ TraceWriter::~TraceWriter() {
 
 TraceWriter* TraceWriter::Current() {
     return CurrentWriter();
+}
+
+void TraceWriter::AppendText(std::string_view text, std::string& out) {
+    // Printable ASCII is written as it is (quotes and backslashes escaped); anything else takes
+    // the JSON library's escaping, which replaces invalid UTF-8.
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+    if (!plain) {
+        out += ordered_json(text).dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+        return;
+    }
+    out += '"';
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    out += '"';
+}
+
+void TraceWriter::AppendNumber(double value, std::string& out) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    char buffer[64];
+    int n = std::snprintf(buffer, sizeof buffer, "%.5f", FieldWriter::Number(value, 5));
+    n = std::clamp(n, 0, static_cast<int>(sizeof buffer) - 1);
+    // Trim trailing zeros but keep one decimal, so a float stays visibly a float.
+    while (n > 2 && buffer[n - 1] == '0' && buffer[n - 2] != '.')
+        --n;
+    const std::string_view s(buffer, static_cast<size_t>(n));
+    out += s == "-0.0" ? std::string_view("0.0") : s;
 }
 
 std::string TraceWriter::Format(const ordered_json& value) {
@@ -128,6 +152,40 @@ void TraceWriter::Write(std::string_view kind, const ordered_json& fields) {
             line[key] = value;
     }
     out << Format(line) << '\n';
+    writing = false;
+}
+
+void TraceWriter::WriteLine(std::string_view kind, std::initializer_list<TraceField> fields) {
+    if (writing)
+        return;
+    writing = true;
+    Engine* engine = Engine::Current();
+    line.clear();
+    line += "{\"frame\":";
+    char number[24];
+    const auto integer = [&](int64_t v) {
+        const auto end = std::to_chars(number, number + sizeof number, v).ptr;
+        line.append(number, end);
+    };
+    integer(engine ? static_cast<int64_t>(engine->GetTime().frameCount) : 0);
+    line += ",\"t\":";
+    AppendNumber(engine ? engine->GetTime().time : 0.0, line);
+    line += ",\"event\":";
+    AppendText(kind, line);
+    for (const TraceField& f : fields) {
+        line += ',';
+        AppendText(f.key, line);
+        line += ':';
+        switch (f.kind) {
+            case TraceField::Kind::Text: AppendText(f.text, line); break;
+            case TraceField::Kind::Number: AppendNumber(f.number, line); break;
+            case TraceField::Kind::Integer: integer(f.integer); break;
+            case TraceField::Kind::Flag: line += f.flag ? "true" : "false"; break;
+            case TraceField::Kind::Null: line += "null"; break;
+        }
+    }
+    line += "}\n";
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
     writing = false;
 }
 
