@@ -191,12 +191,12 @@ void Player::GetLightSaberBack() {
     if (!animator)
         return;
     const AnimatorStateInfo base = animator->GetCurrentAnimatorStateInfo(0);
-    const std::vector<AnimatorClipInfo> clips = animator->GetCurrentAnimatorClipInfo(0);
-    if (clips.empty())
+    const std::string_view clip = animator->CurrentClipName(0);
+    if (clip.empty())
         return;
     // The engine's Play takes a normalised position, so layer 0's normalised time goes in as it is
     // (clip length × normalised time would be seconds, and would jump ahead on clips longer than 1 s).
-    animator->Play(clips.front().clipName, kOverLayer, base.normalizedTime);
+    animator->Play(clip, kOverLayer, base.normalizedTime);
 }
 
 void Player::UpdateClosestEnemy(Opponent* opponent) {

@@ -479,16 +479,24 @@ bool Animator::IsInTransition(int layer) const {
     return EnsureRuntime() && layer >= 0 && layer < int(layers.size()) && layers[layer].next >= 0;
 }
 
+const AnimationClip* Animator::CurrentClip(int layer) const {
+    if (!EnsureRuntime() || layer < 0 || layer >= int(layers.size()))
+        return nullptr;
+    const LayerState& ls = layers[layer];
+    return ls.state < 0 ? nullptr : controller->layers[layer].states[ls.state].clip.get();
+}
+
+std::string_view Animator::CurrentClipName(int layer) const {
+    const AnimationClip* clip = CurrentClip(layer);
+    return clip ? std::string_view(clip->name) : std::string_view();
+}
+
 std::vector<AnimatorClipInfo> Animator::GetCurrentAnimatorClipInfo(int layer) const {
     std::vector<AnimatorClipInfo> out;
-    if (!EnsureRuntime() || layer < 0 || layer >= int(layers.size()))
-        return out;
-    const LayerState& ls = layers[layer];
-    if (ls.state < 0)
-        return out;
-    const auto& clip = controller->layers[layer].states[ls.state].clip;
+    const AnimationClip* clip = CurrentClip(layer);
     if (!clip)
         return out;
+    const LayerState& ls = layers[layer];
     float weight = 1.0f;
     if (ls.next >= 0)
         weight = 1.0f - std::clamp(ls.fadeElapsed / ls.fadeDuration, 0.0f, 1.0f);

@@ -70,6 +70,9 @@ public:
     bool IsInTransition(int layer) const;
     // The clips of the current state (one, or none for an empty state).
     std::vector<AnimatorClipInfo> GetCurrentAnimatorClipInfo(int layer) const;
+    // The name of the current state's clip ("" for an empty state): what the list above holds,
+    // without making the list, for code that runs during play.
+    std::string_view CurrentClipName(int layer) const;
 
     void SetBool(std::string_view name, bool value);
     void SetFloat(std::string_view name, float value);
@@ -129,6 +132,7 @@ private:
     };
 
     bool EnsureRuntime() const;
+    const AnimationClip* CurrentClip(int layer) const;  // the current state's, or null
     void ResetRuntime() const;
     void Bind();
     void ReadDefaults();
