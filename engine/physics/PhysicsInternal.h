@@ -53,7 +53,8 @@ struct alignas(16) PhysicsColliderEntry {
     std::unique_ptr<btTriangleMesh> triangles;  // backs a concave mesh shape
     btCollisionObject detect;
     std::unique_ptr<btCollisionObject> solid;  // solid collider without a body
-    bool detectInWorld = false;
+    bool detectInWorld = false;  // in the detection world, parked or not
+    bool parked = false;         // kept in the detection world while its collider is disabled
     PhysicsBodyEntry* body = nullptr;
     int layer = 0;
     bool trigger = false;

@@ -31,6 +31,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/CollisionMesh.h"
 #include "engine/physics/HingeJoint.h"
+#include "engine/physics/LayeredBroadphase.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -137,7 +138,7 @@ struct PhysicsWorld::Impl {
     MovedOnlyWorld world{&dispatcher, &broadphase, &solver, &configuration};
     // The detection objects: trigger contacts and queries.
     btCollisionDispatcher detectDispatcher{&configuration};
-    btDbvtBroadphase detectBroadphase;
+    LayeredBroadphase detectBroadphase{&filter};
     MovedOnlyDetection detection{&detectDispatcher, &detectBroadphase, &configuration};
 
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
@@ -163,9 +164,48 @@ struct PhysicsWorld::Impl {
     Impl() {
         filter.impl = this;
         world.getPairCache()->setOverlapFilterCallback(&filter);
-        detection.getPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(ToBt(gravity));
         matrix.fill(0xFFFFFFFFu);
+        SetDetectGroupsMeeting();
+        // Colliders on bodies first (what moves), as a single tree walks its moving objects first.
+        std::array<uint8_t, LayeredBroadphase::kGroups> order{};
+        int next = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int g = 0; g < LayeredBroadphase::kGroups; ++g) {
+                if (GroupOnBody(g) == (pass == 0))
+                    order[next++] = static_cast<uint8_t>(g);
+            }
+        }
+        detectBroadphase.SetQueryOrder(order);
+    }
+
+    // Detection objects are grouped by layer, trigger or not, and on a body or not: two groups meet
+    // when their colliders could report a contact (DetectPairAllowed still judges each pair: the
+    // same object, the same body).
+    static int DetectGroup(int layer, bool trigger, bool onBody) {
+        return std::clamp(layer, 0, 31) * 4 + (trigger ? 2 : 0) + (onBody ? 1 : 0);
+    }
+    static int DetectGroup(const PhysicsColliderEntry& e) { return DetectGroup(e.layer, e.trigger, e.body); }
+    static int GroupLayer(int group) { return group / 4; }
+    static bool GroupTrigger(int group) { return group & 2; }
+    static bool GroupOnBody(int group) { return group & 1; }
+
+    void SetDetectGroupsMeeting() {
+        for (int a = 0; a < LayeredBroadphase::kGroups; ++a) {
+            for (int b = a; b < LayeredBroadphase::kGroups; ++b) {
+                const bool meet = (GroupTrigger(a) || GroupTrigger(b)) && (GroupOnBody(a) || GroupOnBody(b)) &&
+                                  Interact(GroupLayer(a), GroupLayer(b));
+                detectBroadphase.SetMeets(a, b, meet);
+            }
+        }
+    }
+
+    // The groups a query walks: its layers, with or without triggers.
+    static LayeredBroadphase::GroupSet QueryGroups(uint32_t layerMask, bool includeTriggers) {
+        LayeredBroadphase::GroupSet groups;
+        for (int g = 0; g < LayeredBroadphase::kGroups; ++g)
+            groups.Set(g, LayerMask::Contains(layerMask, GroupLayer(g)) && (includeTriggers || !GroupTrigger(g)));
+        return groups;
     }
 
     bool Interact(int a, int b) const {
@@ -241,25 +281,19 @@ struct PhysicsWorld::Impl {
             return std::make_unique<PhysicsColliderEntry>();
         std::unique_ptr<PhysicsColliderEntry> e = Unkeep(keptColliders, c.kept);
         c.kept = nullptr;
-        std::unique_ptr<btCollisionShape> shape = std::move(e->shape);
-        std::unique_ptr<btTriangleMesh> triangles = std::move(e->triangles);
-        const ColliderShape key = e->shapeKey;
-        const bool hasShape = e->hasShape, convex = e->convex, warned = e->convexFallbackWarned;
-        const float sweepDistance = e->sweepDistance;
-        const glm::vec4 fields = e->shapeFields;
-        const glm::vec3 scale = e->shapeScale;
-        *e = PhysicsColliderEntry{};
-        e->shape = std::move(shape);
-        e->triangles = std::move(triangles);
-        e->shapeKey = key;
-        e->shapeFields = fields;
-        e->shapeScale = scale;
-        e->hasShape = hasShape;
-        e->convex = convex;
-        e->convexFallbackWarned = warned;
-        e->sweepDistance = sweepDistance;
-        if (e->shape)
-            e->detect.setCollisionShape(e->shape.get());
+        // Kept: the shape and what it was made from, and the detection object (parked in its world).
+        // What belongs to one registration starts anew.
+        e->serial = 0;
+        e->body = nullptr;
+        e->layer = 0;
+        e->trigger = false;
+        e->placementVersion = ~uint64_t{0};
+        e->placedCenter = glm::vec3(0.0f);
+        e->chain = {};
+        e->chainLength = -1;
+        e->hasPreviousPose = false;
+        e->posedThisStep = false;
+        e->keptAt = 0;
         return e;
     }
 
@@ -293,9 +327,20 @@ struct PhysicsWorld::Impl {
     // Registration helpers ------------------------------------------------------------------
 
     void AddDetect(PhysicsColliderEntry& e) {
-        if (e.detectInWorld || !e.shape)
+        if (!e.shape)
             return;
-        detection.addCollisionObject(&e.detect, kDetectGroup, -1);
+        const int group = DetectGroup(e);
+        if (e.detectInWorld) {
+            if (!e.parked)
+                return;
+            if (LayeredBroadphase::GroupOf(e.detect.getBroadphaseHandle()) == group) {
+                detectBroadphase.Unpark(e.detect.getBroadphaseHandle());
+                e.parked = false;
+                return;
+            }
+            RemoveDetect(e);  // parked in another group's tree: placed anew
+        }
+        detection.addCollisionObject(&e.detect, LayeredBroadphase::FilterGroup(group, kDetectGroup), -1);
         e.detectInWorld = true;
     }
     void RemoveDetect(PhysicsColliderEntry& e) {
@@ -303,6 +348,15 @@ struct PhysicsWorld::Impl {
             return;
         detection.removeCollisionObject(&e.detect);
         e.detectInWorld = false;
+        e.parked = false;
+    }
+    // A disabled collider's detection object stays where it is, parked: never paired nor found, and
+    // back without allocating anything when enabled again in the same group.
+    void ParkDetect(PhysicsColliderEntry& e) {
+        if (!e.detectInWorld || e.parked)
+            return;
+        detectBroadphase.Park(e.detect.getBroadphaseHandle(), &detectDispatcher);
+        e.parked = true;
     }
     void RemoveSolid(PhysicsColliderEntry& e) {
         if (!e.solid)
@@ -328,9 +382,12 @@ struct PhysicsWorld::Impl {
         e.body = body;
         if (body)
             body->dirty = true;
-        // The pair filter depends on the body: let the broadphase find this collider's pairs anew.
-        RemoveDetect(e);
-        AddDetect(e);
+        // The pair filter depends on the body: let the broadphase find this collider's pairs anew
+        // (a parked one is placed by its group when it comes back).
+        if (!e.parked) {
+            RemoveDetect(e);
+            AddDetect(e);
+        }
     }
 
     // 3. Shapes -------------------------------------------------------------------------------
@@ -647,6 +704,7 @@ struct PhysicsWorld::Impl {
         if (matrixDirty) {
             // The filter changed: every object finds its pairs anew.
             matrixDirty = false;
+            SetDetectGroupsMeeting();
             for (auto& e : colliders)
                 RemoveDetect(*e);
             for (auto& b : bodies)
@@ -860,8 +918,10 @@ struct PhysicsWorld::Impl {
                     cb.hits = &sweepHits;
                     cb.m_collisionFilterGroup = kDetectGroup;
                     cb.m_collisionFilterMask = kDetectGroup;
+                    detectBroadphase.SetQueryGroups(detectBroadphase.MeetingGroups(DetectGroup(*e)));
                     detection.convexSweepTest(static_cast<const btConvexShape*>(e->shape.get()), e->previousPose,
-                                          now, cb);
+                                              now, cb);
+                    detectBroadphase.SetQueryGroups(LayeredBroadphase::GroupSet::All());
                     for (PhysicsColliderEntry* hit : sweepHits)
                         current.push_back(MakePair(*e, *hit));
                 }
@@ -992,6 +1052,7 @@ PhysicsWorld::~PhysicsWorld() {
         b->rigidbody->world = nullptr;
     }
     for (auto& e : impl->keptColliders) {
+        impl->RemoveDetect(*e);
         e->collider->kept = nullptr;
         e->collider->world = nullptr;
     }
@@ -1040,7 +1101,7 @@ void PhysicsWorld::Remove(Collider& collider) {
     if (!e)
         return;
     impl->DetachFromBody(*e);
-    impl->RemoveDetect(*e);
+    impl->ParkDetect(*e);
     impl->RemoveSolid(*e);
     collider.entry = nullptr;
     // The collider keeps its world pointer while it may still be named in a contact pair.
@@ -1054,6 +1115,7 @@ void PhysicsWorld::Remove(Collider& collider) {
 void PhysicsWorld::ColliderDestroyed(Collider& collider, bool tellOthers) {
     Remove(collider);
     if (collider.kept) {
+        impl->RemoveDetect(*collider.kept);
         Impl::Unkeep(impl->keptColliders, collider.kept);
         collider.kept = nullptr;
     }
@@ -1089,9 +1151,10 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
     for (auto& e : impl->colliders) {
         if (e->body != b)
             continue;
-        // Its pairs were let through for the body's sake: the broadphase filters them anew.
+        // Its pairs were let through for the body's sake: the broadphase filters them anew when it
+        // comes back (in its group without a body), or, if the body comes back first, it is unparked.
         e->body = nullptr;
-        impl->RemoveDetect(*e);
+        impl->ParkDetect(*e);
     }
     std::erase(impl->writeOrder, b);
     rb.entry = nullptr;
@@ -1272,7 +1335,9 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     const glm::vec3 to = origin + direction / length * reach;
     impl->Sync(false, layerMask, includeTriggers);
     RayCallback cb(ToBt(origin), ToBt(to), layerMask, includeTriggers);
+    impl->detectBroadphase.SetQueryGroups(Impl::QueryGroups(layerMask, includeTriggers));
     impl->detection.rayTest(ToBt(origin), ToBt(to), cb);
+    impl->detectBroadphase.SetQueryGroups(LayeredBroadphase::GroupSet::All());
     if (!cb.hasHit())
         return false;
     hit.collider = static_cast<PhysicsColliderEntry*>(cb.m_collisionObject->getUserPointer())->collider;
@@ -1292,7 +1357,9 @@ int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, uint32_t 
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
     OverlapCallback cb(layerMask, includeTriggers, impl->overlapFound);
+    impl->detectBroadphase.SetQueryGroups(Impl::QueryGroups(layerMask, includeTriggers));
     impl->detection.contactTest(&probe, cb);
+    impl->detectBroadphase.SetQueryGroups(LayeredBroadphase::GroupSet::All());
     std::sort(cb.found.begin(), cb.found.end(), [](auto* x, auto* y) { return x->serial < y->serial; });
     cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());
     for (PhysicsColliderEntry* e : cb.found)
