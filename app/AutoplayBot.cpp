@@ -145,8 +145,8 @@ void AutoplayBot::CollectObstacles(Level* level) {
         return;
     // Walls and blocks are the level's solid colliders standing on the ground; the ground tiles
     // lie below it.
-    std::vector<Collider*> colliders;
-    level->gameObject().GetComponentsInChildren(colliders);
+    colliders.clear();
+    colliderKind.Collect(level->gameObject(), colliders);
     Bounds ground{level->transform().Position(), glm::vec3(0.0f)};
     for (const Collider* c : colliders) {
         if (!c->isTrigger && c->Enabled() && c->Layer() == 0) {

@@ -57,6 +57,7 @@
 
 class Bullet;
 class Coin;
+class Collider;
 class Level;
 class Missile;
 class Opponent;
@@ -202,6 +203,8 @@ private:
     KindFilter<Coin> coinKind;
     KindFilter<Bullet> bulletKind;
     KindFilter<Missile> missileKind;
+    KindFilter<Collider> colliderKind;
+    std::vector<Collider*> colliders;
     float coinTimeLeft = kCoinBudget;
     const Opponent* lastTarget = nullptr;
     int lastThrowCount = 0;
