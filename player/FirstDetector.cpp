@@ -35,6 +35,9 @@ void FirstDetector::VisitFields(FieldVisitor& v) {
 void FirstDetector::Awake() {
     Instance = this;
     BecomeCurrent();
+    // Room for a crowd in reach (a split's four and their neighbours), so that contacts do not grow it.
+    constexpr size_t kInReach = 64;
+    enemiesDetected.reserve(kInReach);
 }
 
 void FirstDetector::Start() {

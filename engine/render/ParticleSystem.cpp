@@ -36,9 +36,9 @@ void ParticleSystem::VisitFields(FieldVisitor& v) {
     v.Field("stopAction", stopAction);
 }
 
+// The room for the particles is made here, with the object, rather than at the first Play in play.
 void ParticleSystem::Awake() {
-    ApplyPreset();
-    ExpectRoom();
+    Prepare();
 }
 
 void ParticleSystem::OnDestroy() {

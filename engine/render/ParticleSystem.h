@@ -41,9 +41,9 @@ public:
     void OnDisable() override;
     void Update() override;
 
-    // Makes now what the first Awake and Play would make (the preset's settings, room for
-    // maxParticles), for a system first shown during play (a pooled effect, a win's confetti), so that
-    // showing it allocates nothing. Safe on an inactive object; changes nothing that is shown.
+    // What Awake makes (the preset's settings, room for maxParticles), made now: for a system on an
+    // object first shown during play (a pooled effect, a win's confetti), so that showing and
+    // playing it allocate nothing. Safe on an inactive object; changes nothing that is shown.
     void Prepare();
     void Play();           // restarts the cycle if already playing
     void Stop();           // stops emitting; live particles finish

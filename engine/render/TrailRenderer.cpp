@@ -18,6 +18,15 @@ void TrailRenderer::VisitFields(FieldVisitor& v) {
     v.Field("material", material);
 }
 
+void TrailRenderer::Awake() {
+    constexpr size_t kPoints = 64;  // a usual trail; a longer one grows once, to its most
+    points.reserve(kPoints);
+    Sets().Of<TrailRenderer>().Expect();
+}
+void TrailRenderer::OnDestroy() {
+    Sets().Of<TrailRenderer>().Unexpect();
+}
+
 void TrailRenderer::OnEnable() {
     Sets().Of<TrailRenderer>().Add(*this);
 }

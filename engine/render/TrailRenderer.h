@@ -26,6 +26,10 @@ public:
     std::shared_ptr<Material> material;  // none: built-in additive
 
     void VisitFields(FieldVisitor& v) override;
+    // Awake makes room for the points of a trail and counts the trail among those that exist (so
+    // that the enabled set has room for it); OnDestroy takes it out of that count.
+    void Awake() override;
+    void OnDestroy() override;
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;
