@@ -286,7 +286,7 @@ void AutoplayBot::Poll(Input& /*input*/, double time) {
     Vary(time);
     // The rest of the level's walk grid, a bounded piece per step (whatever a decision needs first is
     // sampled when it asks).
-    walkGrid.Prepare(kGridSamplesPerStep);
+    walkGrid.Prepare(kGridSamplesPerStep, gridFrom);
     // A slow player keeps doing what it decided until it looks again; the end of the play lets go
     // at once.
     if (playing && skill.reactionDelay > 0.0f && time < nextDecision)
@@ -353,10 +353,14 @@ void AutoplayBot::Decide() {
         coinTimeLeft = kCoinBudget;
         givenUp.clear();
     }
-    if (obstaclesOf.Get() != level || (level && obstacles.empty()))
-        CollectObstacles(level);
-
     const glm::vec2 me = Ground(player->transform().Position());
+    if (obstaclesOf.Get() != level || (level && obstacles.empty())) {
+        CollectObstacles(level);
+        // The first piece of the grid round the player, where the first ways are looked for.
+        gridFrom = me;
+        walkGrid.Prepare(kGridSamplesPerStep, gridFrom);
+    }
+
     CollectShots(me);
     // A shot about to reach the player where it stands.
     const bool shotIncoming = ShotClearance(me, me, skill.spinWarning) < kShotSpinDistance - 0.45f;

@@ -130,8 +130,8 @@ public:
     static constexpr float kCloseInSeconds = 6.0f;
     // An enemy walked at for kCloseInSeconds without getting this much closer is given up too.
     static constexpr float kCloserBy = 0.5f;
-    // Cells of the walk grid sampled ahead of need at each input step (a count, not a time, so that
-    // a run does the same work at the same step on any machine).
+    // Cells of the walk grid sampled ahead of need at each input step and at the first look at a
+    // level (a count, not a time, so that a run does the same work at the same step on any machine).
     static constexpr int kGridSamplesPerStep = 1024;
 
 
@@ -218,6 +218,8 @@ private:
     Ref<Level> obstaclesOf;
     std::vector<Bounds> obstacles;
     std::vector<Bounds> nearObstacles;  // those within a step's reach of the player
-    // The way round the walls (branching levels), built with the obstacles.
+    // The way round the walls (branching levels), built with the obstacles, sampled in rings round
+    // where the player stood then.
     WalkGrid walkGrid;
+    glm::vec2 gridFrom{0.0f};
 };

@@ -12,7 +12,8 @@ void WalkGrid::Build(const glm::vec2& min, const glm::vec2& max) {
     walkable.assign(mesh.size(), kUnknown);
     distance.assign(mesh.size(), -1);
     sampled = 0;
-    prepared = 0;
+    ringsStarted = false;
+    ring = along = 0;
     floodedX = floodedZ = -1;
 }
 
@@ -30,14 +31,32 @@ bool WalkGrid::OnMesh(int x, int z) const {
     return m == kOn;
 }
 
-bool WalkGrid::Prepare(int budget) {
-    for (; prepared < mesh.size() && budget > 0; ++prepared) {
-        if (mesh[prepared] == kUnknown) {
-            OnMesh(static_cast<int>(prepared % width), static_cast<int>(prepared / width));
+bool WalkGrid::Prepare(int budget, const glm::vec2& from) {
+    if (mesh.empty())
+        return true;
+    if (!ringsStarted) {
+        ringsStarted = true;
+        CellOf(from, centreX, centreZ);
+        centreX = std::clamp(centreX, 0, width - 1);
+        centreZ = std::clamp(centreZ, 0, depth - 1);
+        rings = std::max(std::max(centreX, width - 1 - centreX), std::max(centreZ, depth - 1 - centreZ)) + 1;
+    }
+    for (; ring < rings && budget > 0; along = 0, ++ring) {
+        // The ring's cells clockwise from its top left corner (the centre alone for ring 0).
+        const int count = ring == 0 ? 1 : 8 * ring;
+        for (; along < count && budget > 0; ++along) {
+            const int side = ring == 0 ? 0 : along / (2 * ring), step = ring == 0 ? 0 : along % (2 * ring);
+            const int offsets[4][2] = {{-ring + step, -ring}, {ring, -ring + step}, {ring - step, ring}, {-ring, ring - step}};
+            const int x = centreX + offsets[side][0], z = centreZ + offsets[side][1];
+            if (x < 0 || z < 0 || x >= width || z >= depth || mesh[static_cast<size_t>(z) * width + x] != kUnknown)
+                continue;
+            OnMesh(x, z);
             --budget;
         }
+        if (along < count)
+            return false;
     }
-    return prepared == mesh.size();
+    return ring >= rings;
 }
 
 glm::vec2 WalkGrid::Centre(int x, int z) const {

@@ -8,8 +8,8 @@
 //
 // Nothing is sampled up front: a cell asks the mesh (through NavMeshCoverage, which answers most
 // cells without the mesh's search) the first time a question needs it, and Prepare() samples a
-// bounded number of the cells not asked yet at each step, so that the level is known within a few
-// dozen steps without one step sampling all of it. The distance field grows only
+// bounded number of the cells not asked yet at each step, in rings round the player, so that the
+// level is known within a few dozen steps without one step sampling all of it. The distance field grows only
 // as far as the cell it is asked from (breadth-first order fixes every nearer cell's distance by
 // then) and keeps growing from there for the same goal cell. Either way the answers are those of a
 // grid sampled and flooded in full, since a cell's sample does not depend on when it is taken.
@@ -32,8 +32,9 @@ public:
     // rest is not walkable.
     void Build(const glm::vec2& min, const glm::vec2& max);
     bool Empty() const { return mesh.empty(); }
-    // Samples up to `budget` cells not sampled yet (in row order); true once every cell is.
-    bool Prepare(int budget);
+    // Samples up to `budget` cells not sampled yet, in rings round `from` (where the first questions
+    // will be asked; fixed by the first call after Build); true once every cell is.
+    bool Prepare(int budget, const glm::vec2& from);
     // Cells of the mesh sampled so far (for tests).
     int Sampled() const { return sampled; }
     // Whether nothing but open ground lies between a and b (a wall or a block in the way: false);
@@ -69,7 +70,12 @@ private:
     mutable std::vector<uint8_t> walkable;
     mutable int sampled = 0;
     mutable NavMeshCoverage coverage;
-    size_t prepared = 0;  // cells before this one are sampled
+    // Where Prepare has got to: ring `ring` (cells `ring` steps from the centre cell, 8 × ring of
+    // them) up to its cell `along`.
+    bool ringsStarted = false;
+    int centreX = 0, centreZ = 0;
+    int ring = 0, along = 0;
+    int rings = 0;  // past the last ring that holds a cell
     std::vector<int32_t> distance;  // steps to the goal cell, -1 where not reached (yet)
     std::vector<int32_t> queue;
     size_t head = 0;  // queue[head …] are reached but not yet expanded

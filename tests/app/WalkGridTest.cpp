@@ -49,7 +49,7 @@ protected:
 
 TEST_F(WalkGridTest, AGridAskedAsItGoesAnswersAsOneSampledAndFloodedFirst) {
     WalkGrid full = Grid();
-    while (!full.Prepare(7)) {
+    while (!full.Prepare(7, {3, -4})) {
     }
     const glm::vec2 goals[] = {{10, -10}, {-10, 10}, {11, 12}, {-8, -8}};
     const std::vector<glm::vec2> points = Points();
@@ -84,8 +84,8 @@ TEST_F(WalkGridTest, TheWayRoundTheWallGoesThroughTheGapAndNothingIsSampledBefor
     EXPECT_GT(way.x, 0.5f);
     EXPECT_GT(grid.Sampled(), 30);
     // The rest in budgeted steps, and nothing asked before is sampled again.
-    EXPECT_FALSE(grid.Prepare(10));
-    while (!grid.Prepare(100)) {
+    EXPECT_FALSE(grid.Prepare(10, {0, 0}));
+    while (!grid.Prepare(100, {0, 0})) {
     }
     EXPECT_EQ(grid.Sampled(), 30 * 30);
 }
