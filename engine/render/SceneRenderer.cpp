@@ -150,6 +150,16 @@ bool SceneRenderer::Init(int shadowMapSize, std::string& error) {
         return false;
     }
 
+    return true;
+}
+
+// ---- GPU caches ------------------------------------------------------------------------------
+
+// The renderer's own assets are made here, on the thread that makes every asset; Init may run on
+// another (RendererStart) and makes GPU objects only.
+SceneRenderer::SceneRenderer() {
+    Mesh::Freed().Subscribe(freedMeshes);
+    Texture::Freed().Subscribe(freedTextures);
     white = Texture::Solid(glm::vec4(1.0f));
     softDot = Texture::SoftDot(64);
     defaultMaterial = Material::Default();
@@ -162,14 +172,6 @@ bool SceneRenderer::Init(int shadowMapSize, std::string& error) {
     trailMaterial->path = "builtin:trail";
     trailMaterial->blend = BlendMode::Additive;
     trailMaterial->lit = false;
-    return true;
-}
-
-// ---- GPU caches ------------------------------------------------------------------------------
-
-SceneRenderer::SceneRenderer() {
-    Mesh::Freed().Subscribe(freedMeshes);
-    Texture::Freed().Subscribe(freedTextures);
 }
 
 void SceneRenderer::FreeReleased() {
