@@ -132,13 +132,8 @@ VarnelJournal::OpenResult VarnelJournal::Open() {
         result.overflow = live.size() > maxRecords ? live.size() - maxRecords : 0;
         DropOverflow();
         result.kept = live.size();
-        // Room for the reports of a session before the first delivery, and lines to write them in.
-        constexpr size_t kRoomAhead = 64, kLines = 8, kLineBytes = 256;
-        live.reserve(live.size() + kRoomAhead);
-        spareLines.reserve(16);
-        while (spareLines.size() < kLines)
-            spareLines.emplace_back().reserve(kLineBytes);
     }
+    KeepRoomAhead();
     const bool rewrite = result.torn + result.damaged + result.overflow > 0 || fileLines != live.size();
     if (rewrite) {
         Compact();
@@ -346,6 +341,30 @@ void VarnelJournal::Sync() {
     if (compact)
         Compact();
     WriteState();
+    KeepRoomAhead();
+}
+
+// Room for the next reports, records and lines to write them in, made here (at Open, and on the
+// SDK's worker thread after each append) so that the game thread's appends allocate nothing, also
+// while nothing is delivered and no line comes back.
+void VarnelJournal::KeepRoomAhead() {
+    constexpr size_t kRecordsAhead = 64, kLines = 8, kLineBytes = 256;
+    size_t missing = 0;
+    {
+        std::lock_guard lock(mutex);
+        missing = spareLines.size() < kLines ? kLines - spareLines.size() : 0;
+    }
+    std::vector<std::string> made(missing);
+    for (std::string& line : made)
+        line.reserve(kLineBytes);
+    std::lock_guard lock(mutex);
+    spareLines.reserve(2 * kLines);
+    for (std::string& line : made) {
+        if (spareLines.size() < spareLines.capacity())
+            spareLines.push_back(std::move(line));
+    }
+    if (live.Room() < kRecordsAhead / 2)
+        live.reserve(live.size() + kRecordsAhead);
 }
 
 VarnelJournal::State VarnelJournal::SnapshotState() const {

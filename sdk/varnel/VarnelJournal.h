@@ -91,6 +91,7 @@ private:
         auto begin() const { return items.begin() + static_cast<std::ptrdiff_t>(head); }
         auto end() const { return items.end(); }
         void reserve(size_t n) { items.reserve(head + n); }
+        size_t Room() const { return items.capacity() - items.size(); }
 
     private:
         std::vector<Record> items;
@@ -108,6 +109,7 @@ private:
     bool WriteState();
     bool Compact();
     State SnapshotState() const;
+    void KeepRoomAhead();
     static std::string StateText(const State& s);
 
     const std::string directory;

@@ -29,6 +29,7 @@
 #include "engine/render/RenderSystem.h"
 #include "flow/GameManager.h"
 #include "pools/Pool.h"
+#include "sdk/varnel/VarnelJournal.h"
 
 namespace {
 
@@ -189,6 +190,27 @@ TEST_F(SteadyPlayTest, SplitsTheClearAndTheWinAllocateNothingOnTheMainThread) {
         ASSERT_TRUE(won) << "the bot's play was replayed to no win";
         EXPECT_GE(biggestSplit, c.biggestSplit);
     }
+}
+
+// An analytics report is journaled on the main thread; the worker's sync after it makes room for
+// the next, so that a player who is offline (nothing delivered, no line coming back) journals
+// hundreds of reports without the main thread allocating.
+TEST(JournalAllocationTest, AppendsAllocateNothingOnTheGameThreadWhileNothingIsDelivered) {
+    scenario::RunFolder folder("boom-alloc-journal");
+    VarnelJournal journal((folder.path / "journal").string(), 5000);
+    ASSERT_TRUE(journal.Open().ok);
+    const std::string report = R"({"time":"2026-12-24T18:00:00Z","kind":"design","name":"Level_00003","value":1})";
+    uint64_t allocations = 0;
+    for (int i = 0; i < 300; ++i) {
+        {
+            const HeapCounter::ThreadScope scope;
+            journal.Append(report);
+            allocations += scope.Count();
+        }
+        std::thread([&] { journal.Sync(); }).join();  // the worker's turn
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(journal.Pending(), 300u);
 }
 
 // The compiler may leave out a new whose pointer it can see unused.
