@@ -1,12 +1,12 @@
 #include "engine/audio/MixerOutput.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <system_error>
 #include <vector>
 
+#include "engine/audio/MixerLibrary.h"
 #include "engine/audio/Mixdown.h"
 #include "engine/core/BoundedRead.h"
 #include "engine/core/Log.h"
@@ -57,6 +57,7 @@ struct MixerOutput::Impl {
         std::string name;
         Mix_Music* music;
     };
+    const MixerLibrary* mix;
     std::vector<Clip> clips;
     std::vector<Loop> loops;
     std::string held;
@@ -71,30 +72,37 @@ struct MixerOutput::Impl {
 
 std::shared_ptr<MixerOutput> MixerOutput::Open(const fs::path& soundsDir, std::string& error,
                                                std::vector<std::string>* warnings) {
+    std::string why;
+    const MixerLibrary* mix = MixerLibrary::Get(why);
+    if (!mix) {
+        error = "no sound library (" + why + ")";
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("no audio driver (") + SDL_GetError() + ")";
         return nullptr;
     }
-    if (Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
-        error = std::string("no audio device (") + Mix_GetError() + ")";
+    if (mix->OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
+        error = std::string("no audio device (") + SDL_GetError() + ")";
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    Mix_AllocateChannels(Mixdown::kVoices);
-    Mix_ReserveChannels(1);
-    Mix_VolumeMusic(static_cast<int>(Mixdown::kMusicGain * MIX_MAX_VOLUME));
+    mix->AllocateChannels(Mixdown::kVoices);
+    mix->ReserveChannels(1);
+    mix->VolumeMusic(static_cast<int>(Mixdown::kMusicGain * MIX_MAX_VOLUME));
     auto impl = std::make_unique<Impl>();
+    impl->mix = mix;
     for (const fs::path& file : WavFiles(soundsDir, warnings)) {
-        if (Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str()))
+        if (Mix_Chunk* chunk = mix->LoadWAV(file.string().c_str()))
             impl->clips.push_back({file.stem().string(), chunk});
         else
-            Warn("sound: " + file.string() + ": " + Mix_GetError(), warnings);
+            Warn("sound: " + file.string() + ": " + SDL_GetError(), warnings);
     }
     for (const fs::path& file : WavFiles(soundsDir / "music", warnings)) {
-        if (Mix_Music* music = Mix_LoadMUS(file.string().c_str()))
+        if (Mix_Music* music = mix->LoadMUS(file.string().c_str()))
             impl->loops.push_back({file.stem().string(), music});
         else
-            Warn("sound: " + file.string() + ": " + Mix_GetError(), warnings);
+            Warn("sound: " + file.string() + ": " + SDL_GetError(), warnings);
     }
     return std::shared_ptr<MixerOutput>(new MixerOutput(std::move(impl)));
 }
@@ -102,44 +110,44 @@ std::shared_ptr<MixerOutput> MixerOutput::Open(const fs::path& soundsDir, std::s
 MixerOutput::MixerOutput(std::unique_ptr<Impl> i) : impl(std::move(i)) {}
 
 MixerOutput::~MixerOutput() {
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    impl->mix->HaltChannel(-1);
+    impl->mix->HaltMusic();
     for (const auto& c : impl->clips)
-        Mix_FreeChunk(c.chunk);
+        impl->mix->FreeChunk(c.chunk);
     for (const auto& l : impl->loops)
-        Mix_FreeMusic(l.music);
-    Mix_CloseAudio();
+        impl->mix->FreeMusic(l.music);
+    impl->mix->CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void MixerOutput::PlayEffect(std::string_view effect) {
     Mix_Chunk* chunk = impl->Find(effect);
-    if (!chunk || Mix_PlayChannel(-1, chunk, 0) < 0)
+    if (!chunk || impl->mix->PlayChannel(-1, chunk, 0) < 0)
         return;  // unknown, or every voice busy: dropped rather than mixed over the others
-    const float gain = Mixdown::EffectGain(Mix_Playing(-1));
-    Mix_Volume(-1, static_cast<int>(gain * MIX_MAX_VOLUME));
+    const float gain = Mixdown::EffectGain(impl->mix->Playing(-1));
+    impl->mix->Volume(-1, static_cast<int>(gain * MIX_MAX_VOLUME));
 }
 
 void MixerOutput::HoldEffect(std::string_view effect) {
     Mix_Chunk* chunk = impl->Find(effect);
     if (!chunk)
         return;
-    Mix_HaltChannel(kHeldChannel);
-    Mix_Resume(kHeldChannel);
-    if (Mix_PlayChannel(kHeldChannel, chunk, -1) < 0)
+    impl->mix->HaltChannel(kHeldChannel);
+    impl->mix->Resume(kHeldChannel);
+    if (impl->mix->PlayChannel(kHeldChannel, chunk, -1) < 0)
         return;
     impl->held = effect;
-    const float gain = Mixdown::EffectGain(Mix_Playing(-1));
-    Mix_Volume(-1, static_cast<int>(gain * MIX_MAX_VOLUME));
+    const float gain = Mixdown::EffectGain(impl->mix->Playing(-1));
+    impl->mix->Volume(-1, static_cast<int>(gain * MIX_MAX_VOLUME));
 }
 
 void MixerOutput::ReleaseEffect(std::string_view effect) {
     if (impl->held.empty() || impl->held != effect)
         return;
-    if (Mix_Paused(kHeldChannel))
-        Mix_HaltChannel(kHeldChannel);  // a paused channel never fades: it would wait for ever
+    if (impl->mix->Paused(kHeldChannel))
+        impl->mix->HaltChannel(kHeldChannel);  // a paused channel never fades: it would wait for ever
     else
-        Mix_FadeOutChannel(kHeldChannel, kReleaseFadeMs);
+        impl->mix->FadeOutChannel(kHeldChannel, kReleaseFadeMs);
     impl->held.clear();
 }
 
@@ -147,24 +155,24 @@ void MixerOutput::PauseHeld(bool paused) {
     if (impl->held.empty())
         return;
     if (paused)
-        Mix_Pause(kHeldChannel);
+        impl->mix->Pause(kHeldChannel);
     else
-        Mix_Resume(kHeldChannel);
+        impl->mix->Resume(kHeldChannel);
 }
 
 const std::string& MixerOutput::HeldEffect() const {
     static const std::string kNone;
-    return Mix_Playing(kHeldChannel) && !Mix_Paused(kHeldChannel) ? impl->held : kNone;
+    return impl->mix->Playing(kHeldChannel) && !impl->mix->Paused(kHeldChannel) ? impl->held : kNone;
 }
 
 void MixerOutput::PlayMusic(std::string_view loop) {
     if (loop.empty()) {
-        Mix_HaltMusic();
+        impl->mix->HaltMusic();
         return;
     }
     for (const auto& l : impl->loops) {
         if (l.name == loop) {
-            Mix_PlayMusic(l.music, -1);
+            impl->mix->PlayMusic(l.music, -1);
             return;
         }
     }
