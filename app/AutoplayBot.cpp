@@ -284,13 +284,17 @@ void AutoplayBot::Poll(Input& /*input*/, double time) {
         return;
     }
     Vary(time);
-    // The rest of the level's walk grid, a bounded piece per step (whatever a decision needs first is
-    // sampled when it asks).
-    walkGrid.Prepare(kGridSamplesPerStep, gridFrom);
+    const int sampledBefore = walkGrid.Sampled();
     // A slow player keeps doing what it decided until it looks again; the end of the play lets go
     // at once.
-    if (playing && skill.reactionDelay > 0.0f && time < nextDecision)
-        return;
+    if (!playing || skill.reactionDelay <= 0.0f || time >= nextDecision)
+        Look(time);
+    // The rest of the level's walk grid: what this step's questions left of the step's samples, in
+    // rings round the player (whatever a decision needs is sampled when it asks).
+    walkGrid.Prepare(kGridSamplesPerStep - (walkGrid.Sampled() - sampledBefore), gridFrom);
+}
+
+void AutoplayBot::Look(double time) {
     // The time budgets (coins, closing in) run on the time since the last decision, not the
     // frame's: a slow player decides only every reaction delay.
     sinceDecision = lastDecision < 0.0 ? Engine::Instance().GetTime().deltaTime
@@ -356,9 +360,7 @@ void AutoplayBot::Decide() {
     const glm::vec2 me = Ground(player->transform().Position());
     if (obstaclesOf.Get() != level || (level && obstacles.empty())) {
         CollectObstacles(level);
-        // The first piece of the grid round the player, where the first ways are looked for.
-        gridFrom = me;
-        walkGrid.Prepare(kGridSamplesPerStep, gridFrom);
+        gridFrom = me;  // the grid is prepared round here, where the first ways are looked for
     }
 
     CollectShots(me);

@@ -130,8 +130,9 @@ public:
     static constexpr float kCloseInSeconds = 6.0f;
     // An enemy walked at for kCloseInSeconds without getting this much closer is given up too.
     static constexpr float kCloserBy = 0.5f;
-    // Cells of the walk grid sampled ahead of need at each input step and at the first look at a
-    // level (a count, not a time, so that a run does the same work at the same step on any machine).
+    // Cells of the walk grid an input step samples, with those its questions needed first, unless
+    // they need more (a count, not a time, so that a run does the same work at the same step on
+    // any machine).
     static constexpr int kGridSamplesPerStep = 1024;
 
 
@@ -172,6 +173,8 @@ private:
 
     void Vary(double time);
 
+    // A decision now (sets the time since the last one, and when the next one is due).
+    void Look(double time);
     void Decide();
     // The throws made in a row at this target, the last one counted when the count moved on.
     int CountThrowsAt(const Opponent* target, int throwCount);

@@ -11,7 +11,6 @@ void WalkGrid::Build(const glm::vec2& min, const glm::vec2& max) {
     mesh.assign(static_cast<size_t>(width) * depth, kUnknown);
     walkable.assign(mesh.size(), kUnknown);
     distance.assign(mesh.size(), -1);
-    sampled = 0;
     ringsStarted = false;
     ring = along = 0;
     floodedX = floodedZ = -1;

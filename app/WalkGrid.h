@@ -35,7 +35,7 @@ public:
     // Samples up to `budget` cells not sampled yet, in rings round `from` (where the first questions
     // will be asked; fixed by the first call after Build); true once every cell is.
     bool Prepare(int budget, const glm::vec2& from);
-    // Cells of the mesh sampled so far (for tests).
+    // Cells of the mesh sampled so far, over every Build (for budgets and tests).
     int Sampled() const { return sampled; }
     // Whether nothing but open ground lies between a and b (a wall or a block in the way: false);
     // the last kSightEnds units at either end are not looked at.
