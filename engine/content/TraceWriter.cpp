@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/prefs/JsonText.h"
 
 using nlohmann::ordered_json;
 
@@ -101,20 +102,7 @@ TraceWriter* TraceWriter::Current() {
 }
 
 void TraceWriter::AppendText(std::string_view text, std::string& out) {
-    // Printable ASCII is written as it is (quotes and backslashes escaped); anything else takes
-    // the JSON library's escaping, which replaces invalid UTF-8.
-    const bool plain = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
-    if (!plain) {
-        out += ordered_json(text).dump(-1, ' ', false, ordered_json::error_handler_t::replace);
-        return;
-    }
-    out += '"';
-    for (const char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    out += '"';
+    JsonText::AppendString(out, text, JsonText::BadUtf8::Replace);
 }
 
 void TraceWriter::AppendNumber(double value, std::string& out) {
