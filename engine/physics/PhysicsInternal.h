@@ -63,6 +63,10 @@ struct alignas(16) PhysicsColliderEntry {
     // collider's centre then. While both are the same the pose is the same and is not computed again.
     uint64_t placementVersion = ~uint64_t{0};
     glm::vec3 placedCenter{0.0f};
+    // The world rotation the detection object's basis was made from: while it is the same to the
+    // bit, a move keeps the basis and only the origin is new.
+    glm::quat placedRotation{1, 0, 0, 0};
+    bool hasPlacedRotation = false;
     // The parent chain seen at the last sync, to notice re-parenting (a body above may change).
     std::array<const Transform*, 8> chain{};
     int chainLength = -1;

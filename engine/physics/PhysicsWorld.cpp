@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -149,7 +150,8 @@ struct PhysicsWorld::Impl {
     // Entries of disabled colliders and bodies, kept for their next enable.
     std::vector<std::unique_ptr<PhysicsColliderEntry>> keptColliders;
     std::vector<std::unique_ptr<PhysicsBodyEntry>> keptBodies;
-    std::vector<PhysicsBodyEntry*> writeOrder;
+    std::vector<PhysicsBodyEntry*> writeOrder;  // dynamic bodies in Bullet's world, parents first
+    bool writeOrderStale = true;
     uint64_t nextSerial = 1;
     bool topologyDirty = true;
     bool matrixDirty = false;
@@ -289,6 +291,7 @@ struct PhysicsWorld::Impl {
         e->trigger = false;
         e->placementVersion = ~uint64_t{0};
         e->placedCenter = glm::vec3(0.0f);
+        e->hasPlacedRotation = false;
         e->chain = {};
         e->chainLength = -1;
         e->hasPreviousPose = false;
@@ -545,7 +548,7 @@ struct PhysicsWorld::Impl {
         if (ShapeMayHaveChanged(e, c, moved))
             UpdateShape(e);
         if (moved) {
-            const btTransform pose = ColliderPose(c);
+            const btTransform pose = MovedPose(e);
             if (!SameTransform(pose, e.detect.getWorldTransform())) {
                 e.detect.setWorldTransform(pose);
                 e.detect.setUserIndex2(kBoxStale);
@@ -581,6 +584,23 @@ struct PhysicsWorld::Impl {
             e.previousPose = pose;
             e.hasPreviousPose = true;
         }
+    }
+
+    // The collider's pose now, as ColliderPose gives it; the basis is not made again from a rotation
+    // that is the one it was made from.
+    static btTransform MovedPose(PhysicsColliderEntry& e) {
+        const Collider& c = *e.collider;
+        const glm::vec3 center = c.WorldCenter();
+        const glm::quat rotation = c.WorldRotation();
+        if (e.hasPlacedRotation && std::bit_cast<std::array<uint32_t, 4>>(rotation) ==
+                                       std::bit_cast<std::array<uint32_t, 4>>(e.placedRotation))
+            return btTransform(e.detect.getWorldTransform().getBasis(), ToBt(center));
+        const btTransform pose = Pose(center, rotation);
+        if (!SameTransform(pose, e.detect.getWorldTransform())) {
+            e.placedRotation = rotation;  // the caller gives the detection object this pose
+            e.hasPlacedRotation = true;
+        }
+        return pose;
     }
 
     // The collider's shape as it is now; rebuilt (and taken out of the worlds and its body, which
@@ -668,7 +688,12 @@ struct PhysicsWorld::Impl {
             const btTransform toBody = bodyPose.inverse();
             bool changed = false;
             for (size_t i = 0; i < b.solids.size(); ++i) {
-                const btTransform rel = toBody * ColliderPose(*b.solids[i]->collider);
+                const Collider& solid = *b.solids[i]->collider;
+                // A solid at the body's own origin has the body's pose (ColliderPose would make the
+                // same one again).
+                const bool atOrigin = &solid.transform() == &rb.transform() && !rb.transform().Parent() &&
+                                      solid.center == glm::vec3(0.0f);
+                const btTransform rel = toBody * (atOrigin ? bodyPose : ColliderPose(solid));
                 if (!SameTransform(rel, b.compound->getChildTransform(static_cast<int>(i)))) {
                     b.compound->updateChildTransform(static_cast<int>(i), rel, false);
                     changed = true;
@@ -716,9 +741,7 @@ struct PhysicsWorld::Impl {
             topologyDirty = false;
             for (auto& e : colliders)
                 Reattach(*e);
-            writeOrder.clear();
-            for (auto& b : bodies)
-                writeOrder.push_back(b.get());
+            writeOrderStale = true;
         }
         for (auto& b : bodies) {
             const Rigidbody& rb = *b->rigidbody;
@@ -749,6 +772,17 @@ struct PhysicsWorld::Impl {
                 if (b->dirty)
                     RebuildBody(*b);
             }
+            writeOrderStale = true;
+        }
+        if (writeOrderStale) {
+            // The bodies written back: dynamic ones that Bullet moves (the order among bodies at the
+            // same depth does not matter: none is above another).
+            writeOrderStale = false;
+            writeOrder.clear();
+            for (auto& b : bodies) {
+                if (!b->kinematic && b->inWorld)
+                    writeOrder.push_back(b.get());
+            }
         }
         for (auto& b : bodies)
             SyncBody(*b);
@@ -756,12 +790,8 @@ struct PhysicsWorld::Impl {
     }
 
     void WriteBack() {
-        // Only the bodies written back need their depth: a stable sort keeps the order among them
-        // whatever the others' keys are.
-        for (PhysicsBodyEntry* b : writeOrder) {
-            if (!b->kinematic && b->inWorld)
-                b->depth = Depth(b->rigidbody->transform());
-        }
+        for (PhysicsBodyEntry* b : writeOrder)
+            b->depth = Depth(b->rigidbody->transform());
         // Parents first. An insertion sort: stable, in place (stable_sort would allocate a buffer
         // whenever a body comes or goes), and linear for the nearly sorted list this always is.
         for (size_t i = 1; i < writeOrder.size(); ++i) {
@@ -772,8 +802,6 @@ struct PhysicsWorld::Impl {
             writeOrder[j] = b;
         }
         for (PhysicsBodyEntry* b : writeOrder) {
-            if (b->kinematic || !b->inWorld)
-                continue;
             Rigidbody& rb = *b->rigidbody;
             const btTransform& pose = b->body->getWorldTransform();
             Transform& t = rb.transform();
