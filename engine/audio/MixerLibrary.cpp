@@ -1,29 +1,22 @@
 #include "engine/audio/MixerLibrary.h"
 
-#include <dlfcn.h>
+#include "engine/core/SharedLibrary.h"
+
+using SharedLibrary::Find;
 
 namespace {
 constexpr const char* kLibrary = "libSDL2_mixer-2.0.so.0";
 
-template <class F>
-bool Find(void* library, const char* name, F& function) {
-    function = reinterpret_cast<F>(dlsym(library, name));
-    return function != nullptr;
-}
-
-struct Loaded {
+struct Table {
     MixerLibrary functions{};
     std::string error;  // empty when loaded
 };
 
-Loaded Load() {
-    Loaded l;
-    void* library = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        const char* why = dlerror();
-        l.error = std::string(kLibrary) + " cannot be loaded (" + (why ? why : "?") + ")";
+Table Load() {
+    Table l;
+    void* library = SharedLibrary::Open(kLibrary, l.error);
+    if (!library)
         return l;
-    }
     MixerLibrary& m = l.functions;
     const bool found = Find(library, "Mix_OpenAudio", m.OpenAudio) && Find(library, "Mix_CloseAudio", m.CloseAudio) &&
                        Find(library, "Mix_AllocateChannels", m.AllocateChannels) &&
@@ -43,7 +36,7 @@ Loaded Load() {
 }  // namespace
 
 const MixerLibrary* MixerLibrary::Get(std::string& error) {
-    static const Loaded loaded = Load();  // thread-safe once; never unloaded
+    static const Table loaded = Load();  // thread-safe once; never unloaded
     if (!loaded.error.empty()) {
         error = loaded.error;
         return nullptr;

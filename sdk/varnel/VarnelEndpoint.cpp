@@ -1,21 +1,21 @@
 #include "sdk/varnel/VarnelEndpoint.h"
 
-#include <curl/curl.h>
-
 #include <memory>
+
+#include "sdk/varnel/CurlLibrary.h"
 
 namespace {
 
 struct UrlDeleter {
-    void operator()(CURLU* u) const { curl_url_cleanup(u); }
+    void operator()(CURLU* u) const { CurlLibrary::Loaded().url_cleanup(u); }
 };
 struct PartDeleter {
-    void operator()(char* p) const { curl_free(p); }
+    void operator()(char* p) const { CurlLibrary::Loaded().free(p); }
 };
 
 std::string Part(CURLU* u, CURLUPart what) {
     char* raw = nullptr;
-    if (curl_url_get(u, what, &raw, 0) != CURLUE_OK || !raw)
+    if (CurlLibrary::Loaded().url_get(u, what, &raw, 0) != CURLUE_OK || !raw)
         return "";
     const std::unique_ptr<char, PartDeleter> owned(raw);
     return raw;
@@ -28,8 +28,14 @@ bool IsLoopback(const std::string& host) {
 }  // namespace
 
 std::optional<VarnelEndpoint> VarnelEndpoint::Parse(const std::string& text, std::string& error) {
-    const std::unique_ptr<CURLU, UrlDeleter> u(curl_url());
-    if (!u || curl_url_set(u.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
+    std::string why;
+    const CurlLibrary* curl = CurlLibrary::Get(why);
+    if (!curl) {
+        error = "cannot be checked: " + why;
+        return std::nullopt;
+    }
+    const std::unique_ptr<CURLU, UrlDeleter> u(curl->url());
+    if (!u || curl->url_set(u.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
         error = "not a URL";
         return std::nullopt;
     }

@@ -1,51 +1,47 @@
 #include "sdk/varnel/VarnelUploader.h"
 
-#include <curl/curl.h>
-
 #include <mutex>
 #include <random>
 
 #include <nlohmann/json.hpp>
 
+#include "sdk/varnel/CurlLibrary.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 size_t Discard(char*, size_t size, size_t count, void*) {
     return size * count;
 }
 
 struct EasyDeleter {
-    void operator()(CURL* e) const { curl_easy_cleanup(e); }
+    void operator()(CURL* e) const { CurlLibrary::Loaded().easy_cleanup(e); }
 };
 struct ListDeleter {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+    void operator()(curl_slist* l) const { CurlLibrary::Loaded().slist_free_all(l); }
 };
 
 }  // namespace
 
+// libcurl is loaded, and the multi handle made, at the first report sent (Post, on the thread).
 VarnelUploader::VarnelUploader(VarnelJournal& j, VarnelUploadOptions o) : journal(j), options(o) {
-    GlobalInit();
-    multi = curl_multi_init();
     thread = std::thread([this] { Run(); });
 }
 
 VarnelUploader::~VarnelUploader() {
+    void* sending = nullptr;
     {
         std::lock_guard lock(mutex);
         stopping = true;
+        sending = multi;
     }
     wake.notify_all();
-    if (multi)
-        curl_multi_wakeup(static_cast<CURLM*>(multi));
+    if (sending)
+        CurlLibrary::Loaded().multi_wakeup(static_cast<CURLM*>(sending));
     thread.join();
     if (multi)
-        curl_multi_cleanup(static_cast<CURLM*>(multi));
+        CurlLibrary::Loaded().multi_cleanup(static_cast<CURLM*>(multi));
 }
 
 void VarnelUploader::SetEndpoint(std::string url) {
@@ -147,26 +143,28 @@ std::string VarnelUploader::Body(const VarnelJournal::Batch& batch) const {
 void VarnelUploader::Configure(void* handle, const std::string& url, const std::string& body,
                                const void* headers) const {
     CURL* e = static_cast<CURL*>(handle);
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "Boomblade-Varnel/1");
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, static_cast<const curl_slist*>(headers));
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options.requestTimeout.count()));
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Discard);
+    const auto setopt = CurlLibrary::Loaded().easy_setopt;
+    setopt(e, CURLOPT_URL, url.c_str());
+    setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    setopt(e, CURLOPT_NOSIGNAL, 1L);
+    setopt(e, CURLOPT_USERAGENT, "Boomblade-Varnel/1");
+    setopt(e, CURLOPT_HTTPHEADER, static_cast<const curl_slist*>(headers));
+    setopt(e, CURLOPT_POSTFIELDS, body.c_str());
+    setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
+    setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options.requestTimeout.count()));
+    setopt(e, CURLOPT_WRITEFUNCTION, Discard);
 }
 
 // Runs the request on the multi handle until it ends or the uploader stops; false when stopped.
 bool VarnelUploader::Perform(void* handle, int& curlResult) {
     CURL* e = static_cast<CURL*>(handle);
     CURLM* m = static_cast<CURLM*>(multi);
-    if (!m || curl_multi_add_handle(m, e) != CURLM_OK) {
+    const CurlLibrary& curl = CurlLibrary::Loaded();
+    if (!m || curl.multi_add_handle(m, e) != CURLM_OK) {
         curlResult = CURLE_FAILED_INIT;
         return true;
     }
@@ -179,43 +177,52 @@ bool VarnelUploader::Perform(void* handle, int& curlResult) {
                 break;
         }
         int running = 0;
-        if (curl_multi_perform(m, &running) != CURLM_OK)
+        if (curl.multi_perform(m, &running) != CURLM_OK)
             break;
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(m, &left)) {
+        while (CURLMsg* msg = curl.multi_info_read(m, &left)) {
             if (msg->msg == CURLMSG_DONE && msg->easy_handle == e) {
                 curlResult = msg->data.result;
                 finished = true;
             }
         }
         if (!finished)
-            curl_multi_poll(m, nullptr, 0, 1000, nullptr);
+            curl.multi_poll(m, nullptr, 0, 1000, nullptr);
     }
-    curl_multi_remove_handle(m, e);
+    curl.multi_remove_handle(m, e);
     std::lock_guard lock(mutex);
     return !stopping;
 }
 
 VarnelUploader::PostResult VarnelUploader::Post(const std::string& url, const VarnelJournal::Batch& batch) {
-    const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    std::string why;
+    const CurlLibrary* curl = CurlLibrary::Get(why);
+    if (!curl)
+        return PostResult::Failed;  // the reports wait in the journal, retried with the back-off
+    {
+        std::lock_guard lock(mutex);  // the destructor reads it to wake a request under way
+        if (!multi)
+            multi = curl->multi_init();
+    }
+    const std::unique_ptr<CURL, EasyDeleter> easy(curl->easy_init());
     if (!easy)
         return PostResult::Failed;
     const std::string body = Body(batch);
     const std::string idHeader = "Idempotency-Key: " + batch.id;
-    curl_slist* raw = curl_slist_append(nullptr, "Content-Type: application/json");
-    raw = curl_slist_append(raw, idHeader.c_str());
+    curl_slist* raw = curl->slist_append(nullptr, "Content-Type: application/json");
+    raw = curl->slist_append(raw, idHeader.c_str());
     const std::unique_ptr<curl_slist, ListDeleter> headers(raw);
     Configure(easy.get(), url, body, headers.get());
     int done = CURLE_OK;
     if (!Perform(easy.get(), done))
         return PostResult::Stopped;
     long status = 0;
-    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    curl->easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
     if (done == CURLE_OK && status >= 200 && status < 300)
         return PostResult::Delivered;
     // A server that says when to come back (429, 503) is believed, within the longest back-off.
     curl_off_t retryAfter = 0;
-    if (done == CURLE_OK && curl_easy_getinfo(easy.get(), CURLINFO_RETRY_AFTER, &retryAfter) == CURLE_OK &&
+    if (done == CURLE_OK && curl->easy_getinfo(easy.get(), CURLINFO_RETRY_AFTER, &retryAfter) == CURLE_OK &&
         retryAfter > 0) {
         std::lock_guard lock(mutex);
         serverDelay = std::min<std::chrono::milliseconds>(std::chrono::seconds(retryAfter), options.retryMax);
