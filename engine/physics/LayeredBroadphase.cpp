@@ -45,6 +45,15 @@ LayeredBroadphase::LayeredBroadphase(btOverlapFilterCallback* filter) {
         m = GroupSet::All();
     for (int g = 0; g < kGroups; ++g)
         queryOrder[g] = static_cast<uint8_t>(g);
+    moved.reserve(kBlock);
+    AddBlock();
+}
+
+void LayeredBroadphase::AddBlock() {
+    blocks.push_back(std::make_unique<Proxy[]>(kBlock));
+    spare.reserve(blocks.size() * kBlock);
+    for (size_t i = 0; i < kBlock; ++i)
+        spare.push_back(&blocks.back()[i]);
 }
 
 LayeredBroadphase::~LayeredBroadphase() = default;
@@ -65,15 +74,11 @@ int LayeredBroadphase::GroupOf(const btBroadphaseProxy* proxy) {
 btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
                                                   void* userPtr, int collisionFilterGroup, int collisionFilterMask,
                                                   btDispatcher*) {
-    Proxy* p = nullptr;
-    if (!spare.empty()) {
-        p = spare.back();
-        spare.pop_back();
-        *p = Proxy{};
-    } else {
-        owned.push_back(std::make_unique<Proxy>());
-        p = owned.back().get();
-    }
+    if (spare.empty())
+        AddBlock();
+    Proxy* p = spare.back();
+    spare.pop_back();
+    *p = Proxy{};
     p->m_clientObject = userPtr;
     p->m_collisionFilterGroup = collisionFilterGroup;
     p->m_collisionFilterMask = collisionFilterMask;

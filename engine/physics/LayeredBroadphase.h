@@ -93,8 +93,12 @@ private:
     GroupSet queryGroups = GroupSet::All();
     std::array<uint8_t, kGroups> queryOrder{};
     std::vector<Proxy*> moved;                  // search at the next pair update
-    std::vector<std::unique_ptr<Proxy>> owned;  // every proxy ever made
-    std::vector<Proxy*> spare;                  // destroyed ones, for the next made
+    // Proxies are made in blocks, the first with the world, so that colliders coming into play take
+    // proxies made before (a frame that enables a few allocates nothing).
+    static constexpr size_t kBlock = 256;
+    void AddBlock();
+    std::vector<std::unique_ptr<Proxy[]>> blocks;
+    std::vector<Proxy*> spare;
     btAlignedObjectArray<const btDbvtNode*> stack;
     int nextId = 0;
 };

@@ -35,6 +35,7 @@
 #include "engine/physics/LayeredBroadphase.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SimulationBroadphase.h"
 #include "engine/physics/SphereCollider.h"
 
 namespace {
@@ -134,7 +135,7 @@ struct PhysicsWorld::Impl {
     PairFilter filter;  // outlives the world that points to it
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
+    SimulationBroadphase broadphase{&BodyWithoutSolids};
     btSequentialImpulseConstraintSolver solver;
     MovedOnlyWorld world{&dispatcher, &broadphase, &solver, &configuration};
     // The detection objects: trigger contacts and queries.
@@ -208,6 +209,10 @@ struct PhysicsWorld::Impl {
         for (int g = 0; g < LayeredBroadphase::kGroups; ++g)
             groups.Set(g, LayerMask::Contains(layerMask, GroupLayer(g)) && (includeTriggers || !GroupTrigger(g)));
         return groups;
+    }
+
+    static bool BodyWithoutSolids(const btCollisionObject& o) {
+        return o.getUserIndex() == kBodyObject && !SimHasShape(o);
     }
 
     bool Interact(int a, int b) const {
