@@ -45,15 +45,7 @@ LayeredBroadphase::LayeredBroadphase(btOverlapFilterCallback* filter) {
         m = GroupSet::All();
     for (int g = 0; g < kGroups; ++g)
         queryOrder[g] = static_cast<uint8_t>(g);
-    moved.reserve(kBlock);
-    AddBlock();
-}
-
-void LayeredBroadphase::AddBlock() {
-    blocks.push_back(std::make_unique<Proxy[]>(kBlock));
-    spare.reserve(blocks.size() * kBlock);
-    for (size_t i = 0; i < kBlock; ++i)
-        spare.push_back(&blocks.back()[i]);
+    moved.reserve(ProxyPool<Proxy>::kBlock);
 }
 
 LayeredBroadphase::~LayeredBroadphase() = default;
@@ -74,10 +66,7 @@ int LayeredBroadphase::GroupOf(const btBroadphaseProxy* proxy) {
 btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
                                                   void* userPtr, int collisionFilterGroup, int collisionFilterMask,
                                                   btDispatcher*) {
-    if (spare.empty())
-        AddBlock();
-    Proxy* p = spare.back();
-    spare.pop_back();
+    Proxy* p = proxies.Take();
     *p = Proxy{};
     p->m_clientObject = userPtr;
     p->m_collisionFilterGroup = collisionFilterGroup;
@@ -105,7 +94,7 @@ void LayeredBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dis
         std::erase(moved, p);
     p->leaf = nullptr;
     p->m_clientObject = nullptr;
-    spare.push_back(p);
+    proxies.Give(p);
 }
 
 void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,

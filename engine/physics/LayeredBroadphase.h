@@ -14,13 +14,14 @@
 // by a query while parked.
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
 #include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+
+#include "engine/physics/ProxyPool.h"
 
 class LayeredBroadphase final : public btBroadphaseInterface {
 public:
@@ -93,12 +94,7 @@ private:
     GroupSet queryGroups = GroupSet::All();
     std::array<uint8_t, kGroups> queryOrder{};
     std::vector<Proxy*> moved;                  // search at the next pair update
-    // Proxies are made in blocks, the first with the world, so that colliders coming into play take
-    // proxies made before (a frame that enables a few allocates nothing).
-    static constexpr size_t kBlock = 256;
-    void AddBlock();
-    std::vector<std::unique_ptr<Proxy[]>> blocks;
-    std::vector<Proxy*> spare;
+    ProxyPool<Proxy> proxies;
     btAlignedObjectArray<const btDbvtNode*> stack;
     int nextId = 0;
 };

@@ -2,17 +2,6 @@
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 
-SimulationBroadphase::SimulationBroadphase(MeetsNothing meetsNothing) : meetsNothing(meetsNothing) {
-    AddBlock();
-}
-
-void SimulationBroadphase::AddBlock() {
-    blocks.push_back(std::make_unique<btBroadphaseProxy[]>(kBlock));
-    spare.reserve(blocks.size() * kBlock);
-    for (size_t i = 0; i < kBlock; ++i)
-        spare.push_back(&blocks.back()[i]);
-}
-
 btBroadphaseProxy* SimulationBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
                                                      int shapeType, void* userPtr, int collisionFilterGroup,
                                                      int collisionFilterMask, btDispatcher* dispatcher) {
@@ -20,10 +9,7 @@ btBroadphaseProxy* SimulationBroadphase::createProxy(const btVector3& aabbMin, c
         return tree.createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup, collisionFilterMask,
                                 dispatcher);
     }
-    if (spare.empty())
-        AddBlock();
-    btBroadphaseProxy* p = spare.back();
-    spare.pop_back();
+    btBroadphaseProxy* p = outside.Take();
     *p = btBroadphaseProxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
     p->m_uniqueId = kOutside;
     return p;
@@ -35,7 +21,7 @@ void SimulationBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* 
         return;
     }
     proxy->m_clientObject = nullptr;
-    spare.push_back(proxy);
+    outside.Give(proxy);
 }
 
 void SimulationBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,

@@ -3,11 +3,10 @@
 // for bodies that have no solid collider (an enemy carrying only its trigger): such a body can meet
 // nothing in the simulation, so its proxy is kept out of the tree and taken from a pool, and a
 // pooled enemy switched off and on allocates nothing here either.
-#include <memory>
-#include <vector>
-
 #include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
+#include "engine/physics/ProxyPool.h"
 
 class btCollisionObject;
 
@@ -15,7 +14,7 @@ class SimulationBroadphase final : public btBroadphaseInterface {
 public:
     // Whether a collision object can meet nothing (its proxy stays out of the tree).
     using MeetsNothing = bool (*)(const btCollisionObject& object);
-    explicit SimulationBroadphase(MeetsNothing meetsNothing);
+    explicit SimulationBroadphase(MeetsNothing meetsNothing) : meetsNothing(meetsNothing) {}
 
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
                                    int collisionFilterGroup, int collisionFilterMask,
@@ -47,10 +46,5 @@ private:
 
     MeetsNothing meetsNothing;
     btDbvtBroadphase tree;
-    // Made in blocks, the first with the world, so that bodies coming into play take proxies made
-    // before (a frame that enables a few allocates nothing).
-    static constexpr size_t kBlock = 256;
-    void AddBlock();
-    std::vector<std::unique_ptr<btBroadphaseProxy[]>> blocks;
-    std::vector<btBroadphaseProxy*> spare;
+    ProxyPool<btBroadphaseProxy> outside;
 };
