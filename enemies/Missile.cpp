@@ -21,6 +21,9 @@ void Missile::VisitFields(FieldVisitor& v) {
 
 void Missile::Start() {
     ownTransform = &transform();
+    // A blast reaches a crowd at most: its room is made when the missile first flies, not when it
+    // explodes (often in the frame of a split or of the last kill).
+    found.reserve(kBlastRoom);
 }
 
 void Missile::OnEnable() {

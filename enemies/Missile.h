@@ -15,6 +15,7 @@ class Missile final : public Component {
 public:
     static constexpr float kSpeed = 10.0f;        // units per second
     static constexpr float kBlastRadius = 4.0f;   // world units
+    static constexpr size_t kBlastRoom = 64;      // colliders a blast's results hold without growing
 
     // Lifetime in seconds, counted from the last enable.
     float timeBeforeDisappearing = 10.0f;

@@ -25,6 +25,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -44,6 +45,19 @@ namespace {
 constexpr float kTouchDistance = 1e-4f;
 // Moves longer than this in one step are teleports (placement by code), not sweeps.
 constexpr float kMaxSweepDistance = 5.0f;
+// Room kept for contact pairs: this many per registered collider, and at least kMinContactRoom.
+// Play stays far below it (a split's children touch the blade and a few neighbours at most), so the
+// lists grow when colliders are registered at load, not in the frame a crowd presses together.
+constexpr size_t kContactRoomPerCollider = 2;
+constexpr size_t kMinContactRoom = 64;
+
+// Capacity for at least n, and twice that when it must grow: registering one by one stays linear,
+// and objects first shown in play (the finish line and its coins) register into room already made.
+template <typename Vector>
+void KeepRoom(Vector& v, size_t n) {
+    if (v.capacity() < n)
+        v.reserve(2 * n);
+}
 
 struct ContactPair {
     uint64_t sa = 0, sb = 0;  // registration serials, sa < sb
@@ -157,9 +171,13 @@ struct PhysicsWorld::Impl {
     bool topologyDirty = true;
     bool matrixDirty = false;
     bool unloading = false;
+    // The scene whose room is made again at the first step (pools are filled when play starts).
+    const Scene* sceneToMeasure = nullptr;
 
     std::vector<ContactPair> pairs;  // overlapping now, sorted
     std::vector<ContactPair> current, exits, enters;
+    std::vector<ContactPair> ended;  // the pairs of a collider being destroyed, while they are told
+    bool endingPairs = false;
     std::vector<PhysicsColliderEntry*> sweepHits;
     // What the last sphere overlap query found; kept so that a query allocates nothing.
     std::vector<PhysicsColliderEntry*> overlapFound;
@@ -263,6 +281,38 @@ struct PhysicsWorld::Impl {
     }
 
     PhysicsBodyEntry* EntryOf(Rigidbody* rb) const { return rb ? rb->entry : nullptr; }
+
+    // Room kept from what the world holds (registered entries, enabled or kept) or will hold (the
+    // loaded scene's colliders and bodies, active or not), made at load and when an entry is made:
+    // enabling, disabling, stepping and querying then fill lists that have their room.
+    void KeepRoomForColliders(size_t atLeast) {
+        const size_t n = std::max(atLeast, colliders.size() + keptColliders.size());
+        KeepRoom(colliders, n);
+        KeepRoom(keptColliders, n);
+        KeepRoom(sweepHits, n);
+        KeepRoom(overlapFound, n);
+        const size_t contacts = std::max(kMinContactRoom, kContactRoomPerCollider * n);
+        for (std::vector<ContactPair>* list : {&pairs, &current, &exits, &enters, &ended})
+            KeepRoom(*list, contacts);
+    }
+    void KeepRoomForBodies(size_t atLeast) {
+        const size_t n = std::max(atLeast, bodies.size() + keptBodies.size());
+        KeepRoom(bodies, n);
+        KeepRoom(keptBodies, n);
+        KeepRoom(writeOrder, n);
+    }
+    // Objects shown later in play (the finish line, pooled copies) register into this room.
+    void KeepRoomForScene(const Scene& scene) {
+        size_t colliderCount = 0, bodyCount = 0;
+        scene.ForEachObject([&](const GameObject& go) {
+            for (const auto& c : go.Components()) {
+                colliderCount += dynamic_cast<const Collider*>(c.get()) != nullptr;
+                bodyCount += dynamic_cast<const Rigidbody*>(c.get()) != nullptr;
+            }
+        });
+        KeepRoomForColliders(colliderCount);
+        KeepRoomForBodies(bodyCount);
+    }
 
     // Kept entries ----------------------------------------------------------------------------
 
@@ -1038,21 +1088,28 @@ struct PhysicsWorld::Impl {
     }
 
     // Ends the overlaps of a collider that is being destroyed: the others hear of it now.
+    // A handler told here may destroy another collider at once: that nested call gathers its own list.
     void EndPairsOf(Collider& c, bool deliver) {
-        std::vector<ContactPair> ended;
+        std::vector<ContactPair> nested;
+        std::vector<ContactPair>& list = endingPairs ? nested : ended;
+        list.clear();
         std::erase_if(pairs, [&](const ContactPair& p) {
             if (p.a != &c && p.b != &c)
                 return false;
-            ended.push_back(p);
+            list.push_back(p);
             return true;
         });
         if (!deliver || unloading)
             return;
-        for (const ContactPair& p : ended) {
+        const bool outer = !endingPairs;
+        endingPairs = true;
+        for (const ContactPair& p : list) {
             Collider* other = p.a == &c ? p.b : p.a;
             if (Ref<Collider>(other))
                 Tell(*other, c, false);
         }
+        if (outer)
+            endingPairs = false;
     }
 };
 
@@ -1111,6 +1168,8 @@ void PhysicsWorld::Add(Collider& collider) {
     impl->unloading = false;
     if (collider.world && collider.world != this)
         collider.world->ColliderDestroyed(collider, false);  // what another world kept goes with it
+    if (!collider.kept)
+        impl->KeepRoomForColliders(impl->colliders.size() + impl->keptColliders.size() + 1);
     std::unique_ptr<PhysicsColliderEntry> e = impl->ColliderEntryFor(collider);
     e->collider = &collider;
     e->serial = impl->nextSerial++;
@@ -1161,6 +1220,8 @@ void PhysicsWorld::Add(Rigidbody& rb) {
         return;
     if (rb.world && rb.world != this)
         rb.world->RigidbodyDestroyed(rb);
+    if (!rb.kept)
+        impl->KeepRoomForBodies(impl->bodies.size() + impl->keptBodies.size() + 1);
     std::unique_ptr<PhysicsBodyEntry> b = impl->BodyEntryFor(rb);
     b->rigidbody = &rb;
     b->body->setUserIndex(kBodyObject);
@@ -1238,6 +1299,10 @@ bool Joint::IsActive() const {
 
 void PhysicsWorld::FixedStep(float stepSeconds) {
     impl->unloading = false;
+    if (impl->sceneToMeasure) {
+        impl->KeepRoomForScene(*impl->sceneToMeasure);
+        impl->sceneToMeasure = nullptr;
+    }
     impl->Sync(true);
     // Detection objects are placed by the sync only: their contacts are those at the synced poses.
     impl->detection.performDiscreteCollisionDetection();
@@ -1250,6 +1315,12 @@ void PhysicsWorld::OnSceneUnloading(Scene&) {
     // The whole scene ends at once: nobody is told about contacts that end with it.
     impl->unloading = true;
     impl->pairs.clear();
+    impl->sceneToMeasure = nullptr;
+}
+
+void PhysicsWorld::OnSceneLoaded(Scene& scene) {
+    impl->KeepRoomForScene(scene);
+    impl->sceneToMeasure = &scene;
 }
 
 void PhysicsWorld::SyncTransforms() {

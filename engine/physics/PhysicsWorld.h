@@ -46,6 +46,8 @@ public:
 
     void FixedStep(float stepSeconds) override;
     void OnSceneUnloading(Scene& scene) override;
+    // Makes room in the world's lists for every collider and body of the scene, active or not.
+    void OnSceneLoaded(Scene& scene) override;
 
     glm::vec3 Gravity() const;
     void SetGravity(const glm::vec3& gravity);

@@ -165,13 +165,14 @@ protected:
 };
 
 // Level 3 holds an enemy of life 3: its split, its children's splits, the clear, the win and the
-// result screen. Levels 1 and 6 are wins of other layouts (a plain group; guns and rockets).
+// result screen. The others are wins of other layouts (a plain group, crowds of splitting enemies
+// pressing together, guns and rockets) whose frames reach new peaks of contacts and queries.
 TEST_F(SteadyPlayTest, SplitsTheClearAndTheWinAllocateNothingOnTheMainThread) {
     struct Case {
         int level;
         int biggestSplit;  // the life of the largest split the level must show
     };
-    for (const Case c : {Case{3, 2}, Case{1, 0}, Case{5, 0}}) {
+    for (const Case c : {Case{3, 2}, Case{1, 0}, Case{5, 0}, Case{2, 1}, Case{4, 0}, Case{6, 2}}) {
         SCOPED_TRACE("stored level " + std::to_string(c.level));
         const std::vector<Frame> frames = ReplayedPlay(c.level);
         bool won = false;
