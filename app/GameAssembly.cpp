@@ -1,6 +1,5 @@
 #include "app/GameAssembly.h"
 
-
 #include "app/Registration.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/MixerOutput.h"
@@ -13,6 +12,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/UiSystem.h"
+#include "flow/GameSettings.h"
 #include "gamecore/GameConstants.h"
 #include "sdk/varnel/Varnel.h"
 
@@ -47,4 +47,14 @@ GameSystems AssembleGame(Engine& engine, AssemblyOptions options) {
     if (options.joystick)
         ui.AddJoystick(std::make_shared<FloatingJoystick>());
     return {input, haptics, clock, prefs, renderer, ui, audio};
+}
+
+RenderSystem& AddRendererLater(Engine& engine, GameSystems& systems, std::unique_ptr<RenderSystem> renderer) {
+    RenderSystem& added = engine.InsertSystemBefore(std::move(renderer), systems.ui);
+    systems.renderer = &added;
+    engine.renderingEnabled = true;
+    Engine::CurrentScope current(engine);
+    GameSettings::ApplyStoredQuality();
+    systems.ui.OnRendererAdded();
+    return added;
 }

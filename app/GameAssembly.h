@@ -38,3 +38,8 @@ struct GameSystems {
 
 // Registers every type first (RegisterAllTypes).
 GameSystems AssembleGame(Engine& engine, AssemblyOptions options);
+
+// Adds a renderer to a game assembled without one, in the place AssembleGame gives it (before the
+// interface), with what the scene's start did not have it for: the stored drawing quality and the
+// interface's warm-up. The first frame then draws what it draws with the renderer assembled at once.
+RenderSystem& AddRendererLater(Engine& engine, GameSystems& systems, std::unique_ptr<RenderSystem> renderer);

@@ -101,6 +101,8 @@ public:
             return 1;
         StartTimes::Mark("systems");
         ConnectTrace();
+        if (!StartScene())
+            return 1;
         PlayFrames();
         return Finish() ? 0 : 1;
     }
@@ -194,19 +196,13 @@ private:
         AssemblyOptions assembly;
         assembly.dataDir = dataDir;
         assembly.sendReports = !Replaying();
-        if (starting) {
-            std::string error;
-            assembly.renderer = starting->Finish(error);
-            if (!assembly.renderer)
-                return Refuse("--screenshot: the offscreen renderer cannot start: " + error);
-        }
         engine.GetRandom().Seed(o.seed);
-        GameSystems systems = AssembleGame(engine, std::move(assembly));
+        // Without the renderer, which is still starting: it joins in StartScene.
+        const GameSystems& systems = game.emplace(AssembleGame(engine, std::move(assembly)));
         input = &systems.input;
         haptics = &systems.haptics;
         audio = &systems.audio;
         prefs = &systems.prefs;
-        renderer = systems.renderer;
         // The calendar clock moves with the frames, so that a replay sees the moments of its recording.
         const UtcTime clockStart =
             Replaying() ? UtcFromTicksSinceYearOne(replay.clockStart) : Clock::SystemNow();
@@ -289,9 +285,23 @@ private:
         ConnectGameTrace(engine);
     }
 
-    void PlayFrames() {
+    // The first scene's creation steps while the renderer may still be starting (they make no GL
+    // call: what the scene does with a renderer is done when it joins), then the renderer added.
+    bool StartScene() {
         engine.LoadSceneImmediately(0);
         StartTimes::Mark("scene");
+        if (!starting)
+            return true;
+        std::string error;
+        std::unique_ptr<RenderSystem> started = starting->Finish(error);
+        if (!started)
+            return Refuse("--screenshot: the offscreen renderer cannot start: " + error);
+        renderer = &AddRendererLater(engine, *game, std::move(started));
+        StartTimes::Mark("renderer");
+        return true;
+    }
+
+    void PlayFrames() {
         for (uint64_t frame = 1; frame <= frameCount && !engine.HasQuit(); ++frame) {
             engine.renderingEnabled = ScreenshotAt(frame);
             profiler.BeginFrame();
@@ -384,6 +394,7 @@ private:
     DataFolderLock dataLock;
     Engine engine;
     std::unique_ptr<RendererStart> starting;  // after the engine: a start never finished ends first
+    std::optional<GameSystems> game;
     Input* input = nullptr;
     Haptics* haptics = nullptr;
     Audio* audio = nullptr;

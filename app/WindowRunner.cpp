@@ -39,17 +39,25 @@ int RunWindow(const WindowRunOptions& options) {
     }
     assembly.joystick = true;  // it answers the window's pointers
     assembly.soundsDir = library.Root().Path() / "sounds";
-    std::string error;
-    assembly.renderer = starting.Finish(error);
-    if (!assembly.renderer) {
-        std::cerr << "boomblade: cannot open the game window: " << error << "\n";
-        return 1;
-    }
-    const GameSystems systems = AssembleGame(engine, std::move(assembly));
+    // The systems and the first scene's creation steps while the window is still starting: they
+    // make no SDL or GL call (the start thread owns SDL video until Finish), and what the scene
+    // does with a renderer is done when it joins.
+    GameSystems systems = AssembleGame(engine, std::move(assembly));
     StartTimes::Mark("systems");
     if (options.autoplay)
         systems.input.AddSource(std::make_shared<AutoplayBot>(
             AutoplayBot::SkillNamed(options.autoplaySkill).value_or(AutoplayBot::Expert())));
+    if (engine.HasScene(0))
+        engine.LoadSceneImmediately(0);
+    StartTimes::Mark("scene");
+    std::string error;
+    std::unique_ptr<RenderSystem> renderer = starting.Finish(error);
+    if (!renderer) {
+        std::cerr << "boomblade: cannot open the game window: " << error << "\n";
+        return 1;
+    }
+    AddRendererLater(engine, systems, std::move(renderer));
+    StartTimes::Mark("renderer");
     WindowLoopOptions loop;
     loop.maxFrames = options.maxFrames;
     // F3 presses the game scene's frame-time switch (presentation/FrameTimeSetting.h).

@@ -19,6 +19,11 @@ constexpr size_t Index(Setting s) {
     return static_cast<size_t>(s);
 }
 constexpr bool kDefaults[] = {true, true, true, true, false, true};
+
+void SetQuality(bool high) {
+    if (RenderSystem* r = RenderSystem::Current())  // none headless without screenshots
+        r->SetQuality(high ? RenderQuality::High : RenderQuality::Low);
+}
 }  // namespace
 
 void GameSettings::VisitFields(FieldVisitor& v) {
@@ -35,6 +40,10 @@ void GameSettings::VisitFields(FieldVisitor& v) {
 bool GameSettings::Get(Setting s) {
     const int fallback = kDefaults[Index(s)] ? 1 : 0;
     return PlayerPrefs::GetInt(kKeys[Index(s)], fallback) != 0;
+}
+
+void GameSettings::ApplyStoredQuality() {
+    SetQuality(Get(Setting::HighQuality));
 }
 
 void GameSettings::Awake() {
@@ -78,8 +87,7 @@ void GameSettings::Apply(Setting s, bool on) {
                 h->SetEnabled(on);
             break;
         case Setting::HighQuality:
-            if (RenderSystem* r = RenderSystem::Current())  // none headless without screenshots
-                r->SetQuality(on ? RenderQuality::High : RenderQuality::Low);
+            SetQuality(on);
             break;
         case Setting::Analytics:  // the SDK reads its switch itself
         case Setting::FrameTime:  // FrameTimeSetting shows or hides the readout

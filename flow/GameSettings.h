@@ -32,6 +32,8 @@ public:
     std::array<Ref<Text>, static_cast<size_t>(Setting::Count)> labels;  // one per setting, in order
 
     static bool Get(Setting setting);  // as stored (or its default)
+    // The stored drawing quality, for a renderer added after the scene's settings were applied.
+    static void ApplyStoredQuality();
     void Set(Setting setting, bool on);
     void Toggle(Setting setting) { Set(setting, !Get(setting)); }
 

@@ -86,6 +86,13 @@ void Engine::RemoveAllSystems() {
         systems.pop_back();
 }
 
+std::vector<std::unique_ptr<EngineSystem>>::iterator Engine::PositionOf(const EngineSystem& system) {
+    const auto at = std::find_if(systems.begin(), systems.end(),
+                                 [&](const std::unique_ptr<EngineSystem>& s) { return s.get() == &system; });
+    assert(at != systems.end() && "not a system of this engine");
+    return at;
+}
+
 void Engine::AddSceneToBuild(int buildIndex, std::string name, SceneBuilder builder) {
     std::erase_if(sceneList, [&](const SceneEntry& e) { return e.buildIndex == buildIndex; });
     sceneList.push_back({buildIndex, std::move(name), std::move(builder)});

@@ -138,6 +138,16 @@ public:
         systems.push_back(std::move(system));
         return ref;
     }
+    // Adds a system to be stepped just before `next` (a system of this engine): a system that
+    // joins after the others were assembled, in the place the frame order gives it.
+    template <class T>
+    T& InsertSystemBefore(std::unique_ptr<T> system, const EngineSystem& next) {
+        T& ref = *system;
+        static_cast<EngineSystem&>(ref).owner = this;
+        systemIndex.push_back({typeid(T), system.get()});
+        systems.insert(PositionOf(next), std::move(system));
+        return ref;
+    }
     template <class T>
     T* GetSystem() const {
         for (const auto& [type, system] : systemIndex) {
@@ -162,6 +172,7 @@ private:
     void RunUpdateStep(bool late);
     void RunCleanupStep();
     void RebuildUpdateLists();
+    std::vector<std::unique_ptr<EngineSystem>>::iterator PositionOf(const EngineSystem& system);
 
     Time time;
     Random random;

@@ -33,9 +33,10 @@ void RunWindowLoop(Engine& engine, Window& window, const WindowLoopOptions& opti
     auto rumble = std::make_shared<ControllerRumble>(std::make_unique<SdlRumbleOutput>());
     SystemOf<Haptics>(engine).AddDevice(std::move(rumble));
     engine.renderingEnabled = true;
-    if (!engine.ActiveScene() && engine.HasScene(0))
+    if (!engine.ActiveScene() && engine.HasScene(0)) {
         engine.LoadSceneImmediately(0);
-    StartTimes::Mark("scene");
+        StartTimes::Mark("scene");
+    }
 
     WindowEventPump pump(window, &input, keyboard, gamepad);
     for (const WindowLoopOptions::KeyButton& binding : options.keyButtons)

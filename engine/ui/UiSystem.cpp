@@ -228,6 +228,10 @@ bool UiSystem::MakeRenderer() {
 }
 
 void UiSystem::OnSceneLoaded(Scene& /*scene*/) {
+    OnRendererAdded();
+}
+
+void UiSystem::OnRendererAdded() {
     if (!renderer && drawWithGl && Owner() && Owner()->GetSystem<RenderSystem>())
         WarmUpGl();
 }

@@ -42,6 +42,8 @@ public:
     void OnSceneUnloading(Scene& scene) override;
     // Makes the GL side, drawn once, before the first frame of the first scene (see WarmUpGl).
     void OnSceneLoaded(Scene& scene) override;
+    // The same, for a renderer added to the engine after the scene was loaded.
+    void OnRendererAdded();
 
     // Routes the pointer events of the current input step (once per step; the joystick calls it
     // first thing so that button claims come before it).

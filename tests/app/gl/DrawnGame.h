@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -18,9 +19,12 @@
 
 namespace DrawnGame {
 
+enum class Renderer { AtOnce, AfterTheScene };  // assembled with the systems, or added after the scene loaded
+
 // Returns the renderer (null with the test failed); `engine` outlives it.
 inline RenderSystem* Load(Engine& engine, ContentLibrary& library, const std::filesystem::path& data,
-                          const std::vector<std::pair<std::string, int>>& prefs, glm::ivec2 size = {540, 960}) {
+                          const std::vector<std::pair<std::string, int>>& prefs, glm::ivec2 size = {540, 960},
+                          Renderer added = Renderer::AtOnce) {
     AssemblyOptions assembly;
     assembly.dataDir = data.string();
     assembly.sendReports = false;
@@ -29,16 +33,20 @@ inline RenderSystem* Load(Engine& engine, ContentLibrary& library, const std::fi
     options.mode = RenderOptions::Mode::Offscreen;
     options.width = size.x;
     options.height = size.y;
-    assembly.renderer = RenderSystem::Create(options, error);
-    EXPECT_NE(assembly.renderer, nullptr) << error;
-    if (!assembly.renderer)
+    std::unique_ptr<RenderSystem> renderer = RenderSystem::Create(options, error);
+    EXPECT_NE(renderer, nullptr) << error;
+    if (!renderer)
         return nullptr;
-    const GameSystems systems = AssembleGame(engine, std::move(assembly));
+    if (added == Renderer::AtOnce)
+        assembly.renderer = std::move(renderer);
+    GameSystems systems = AssembleGame(engine, std::move(assembly));
     for (const auto& [key, value] : prefs)
         systems.prefs.Set(key, value);
     std::ostringstream errors;
     EXPECT_TRUE(GameScenes::Add(engine, library, "", errors)) << errors.str();
     engine.LoadSceneImmediately(0);
+    if (renderer)
+        AddRendererLater(engine, systems, std::move(renderer));
     return systems.renderer;
 }
 
