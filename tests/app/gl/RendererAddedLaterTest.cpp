@@ -34,8 +34,9 @@ Drawn Draw(ContentLibrary& library, const fs::path& data, int storedQuality, Dra
     std::string error;
     for (int frame = 1; frame <= 10; ++frame) {
         engine.Tick(1.0f / 60.0f);
-        if (frame == 1)
+        if (frame == 1) {
             EXPECT_TRUE(renderer->ReadPixels(drawn.frame1, size, error)) << error;
+        }
     }
     EXPECT_TRUE(renderer->ReadPixels(drawn.frame10, size, error)) << error;
     engine.Quit();
