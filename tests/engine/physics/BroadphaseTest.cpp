@@ -16,6 +16,17 @@ constexpr int kLayers[] = {0, 3, 8, 9};
 // Pairs closer than this to touching are left out of the comparison: Bullet counts a contact a
 // hair before the shapes meet.
 constexpr float kUnsure = 0.02f;
+// A ray this close to a shape's outline may hit or miss it: Bullet's ray test against a convex shape
+// is exact only to the shape's collision margin (0.04).
+constexpr float kRayUnsure = 0.05f;
+constexpr int kRounds = 40;
+
+// Whether a vertical ray at (x, z) from a box's centre passes within kRayUnsure of its outline.
+bool Grazes(float x, float halfX, float z, float halfZ) {
+    const bool nearX = std::abs(x - halfX) < kRayUnsure && z < halfZ + kRayUnsure;
+    const bool nearZ = std::abs(z - halfZ) < kRayUnsure && x < halfX + kRayUnsure;
+    return nearX || nearZ;
+}
 
 struct Piece {
     GameObject* go = nullptr;
@@ -73,7 +84,8 @@ protected:
                 p.radius = Uniform(0.25f, 1.0f);
                 p.go = &Sphere(name, Place(), p.radius, p.trigger, p.layer);
             } else {
-                p.half = glm::vec3(Uniform(0.25f, 1.0f), Uniform(0.25f, 1.0f), Uniform(0.25f, 1.0f));
+                // Braced, so that the draws are taken in order whatever the compiler (arguments are not).
+                p.half = glm::vec3{Uniform(0.25f, 1.0f), Uniform(0.25f, 1.0f), Uniform(0.25f, 1.0f)};
                 p.go = &Box(name, Place(), p.half * 2.0f, p.trigger, p.layer);
             }
             if (p.body)
@@ -113,11 +125,11 @@ TEST_F(BroadphaseTest, ContactsAndQueriesAreThoseOfAPlainCheckOfEveryPair) {
     std::vector<Piece> pieces = MakePieces(80);
     RandomMatrix();
     std::set<std::pair<std::string, std::string>> heard;
-    int compared = 0, overlapsSeen = 0, queriesSeen = 0;
+    int compared = 0, overlapsSeen = 0, queriesSeen = 0, raysCompared = 0;
     std::vector<glm::vec3> atStep(pieces.size());
     for (size_t i = 0; i < pieces.size(); ++i)
         atStep[i] = pieces[i].go->transform().Position();
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         if (round == 20)
             RandomMatrix();  // the matrix changed during play: every pair judged anew
         for (size_t i = 0; i < pieces.size(); ++i) {
@@ -186,11 +198,14 @@ TEST_F(BroadphaseTest, ContactsAndQueriesAreThoseOfAPlainCheckOfEveryPair) {
         // A ray straight down through a random point: the closest shape it meets in the mask.
         const glm::vec3 from = at.transform().Position() + glm::vec3(0, 10, 0);
         float nearest = INFINITY;
+        bool grazes = false;
         for (const Piece& p : pieces) {
             if (!p.go->ActiveSelf() || !LayerMask::Contains(mask, p.layer) || (!triggers && p.trigger))
                 continue;
             const glm::vec3 c = p.go->transform().Position();
             const glm::vec2 off(from.x - c.x, from.z - c.z);
+            grazes |= p.sphere ? std::abs(glm::length(off) - p.radius) < kRayUnsure
+                               : Grazes(std::abs(off.x), p.half.x, std::abs(off.y), p.half.z);
             if (p.sphere && glm::length(off) < p.radius) {
                 nearest = std::min(nearest, from.y - c.y - std::sqrt(p.radius * p.radius - glm::dot(off, off)));
             } else if (!p.sphere && std::abs(off.x) < p.half.x && std::abs(off.y) < p.half.z) {
@@ -199,8 +214,11 @@ TEST_F(BroadphaseTest, ContactsAndQueriesAreThoseOfAPlainCheckOfEveryPair) {
         }
         RaycastHit hit;
         const bool any = world->Raycast(from, {0, -1, 0}, 20.0f, hit, mask, triggers);
-        EXPECT_EQ(any, nearest < 20.0f) << "round " << round;
-        if (any && nearest < 20.0f) {
+        raysCompared += !grazes;
+        if (!grazes) {
+            EXPECT_EQ(any, nearest < 20.0f) << "round " << round;
+        }
+        if (!grazes && any && nearest < 20.0f) {
             EXPECT_NEAR(hit.distance, nearest, 0.05f) << "round " << round << ": " << hit.collider->gameObject().Name();
         }
         engine.Destroy(at);
@@ -209,6 +227,7 @@ TEST_F(BroadphaseTest, ContactsAndQueriesAreThoseOfAPlainCheckOfEveryPair) {
     EXPECT_GT(overlapsSeen, 100);
     EXPECT_GT(queriesSeen, 20);
     EXPECT_GT(compared, 50000);
+    EXPECT_GT(raysCompared, kRounds * 3 / 4);
 }
 
 TEST_F(BroadphaseTest, ADisabledColliderIsNeverReportedNorFound) {
