@@ -1,6 +1,9 @@
 #include "player/CameraManager.h"
 
+#include <cmath>
 #include <limits>
+
+#include <glm/gtc/constants.hpp>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Random.h"
@@ -26,11 +29,14 @@ void CameraManager::VisitFields(FieldVisitor& v) {
     v.Field("offset", offset);
     v.Field("endGameOffset", endGameOffset);
     v.Field("moveSpeed", moveSpeed);
+    v.Field("previewOffset", previewOffset);
+    v.Field("previewAim", previewAim);
 }
 
 void CameraManager::Awake() {
     Instance = this;
     ownTransform = &transform();
+    restRotation = ownTransform->Rotation();
     Time::SetTargetFrameRate(kTargetFrameRate);
     if (EventManager* bus = EventManager::Instance()) {
         bus->AddListener(EventManager::EventDelegate<GameFinishedEvent>(this, &CameraManager::OnGameEnding));
@@ -71,7 +77,9 @@ void CameraManager::LateUpdate() {
     const float dt = Time::DeltaTime();
     const Transform* playerNode = playerTransform.Get();
 
-    if (isFollowingPlayer) {
+    if (isFollowingPlayer && playerNode && (isPreviewing || previewShare > 0.0f)) {
+        Preview(*playerNode, dt);
+    } else if (isFollowingPlayer) {
         EvaluateZoomLevel();
         if (playerNode) {
             const glm::vec3 p = playerNode->Position();
@@ -97,6 +105,53 @@ void CameraManager::LateUpdate() {
         if (screenShakeCurrentDuration >= screenShakeDuration)
             isScreenShaking = false;
     }
+}
+
+namespace {
+// A point of the swing between two offsets from the character: the horizontal distance and the
+// height are blended, and the bearing turns the short way round (the same way every time when the
+// two are opposite), so the camera never passes over the head.
+glm::vec3 SwingOffset(const glm::vec3& from, const glm::vec3& to, float share) {
+    const float fromBearing = std::atan2(from.x, from.z);
+    float turn = std::atan2(to.x, to.z) - fromBearing;
+    turn = std::remainder(turn, 2.0f * glm::pi<float>());
+    if (std::abs(std::abs(turn) - glm::pi<float>()) < 1e-4f)
+        turn = glm::pi<float>();
+    const float bearing = fromBearing + turn * share;
+    const float radius = glm::mix(glm::length(glm::vec2(from.x, from.z)), glm::length(glm::vec2(to.x, to.z)), share);
+    return {radius * std::sin(bearing), glm::mix(from.y, to.y, share), radius * std::cos(bearing)};
+}
+}  // namespace
+
+void CameraManager::ShowPreview(bool show) {
+    if (show == isPreviewing)
+        return;
+    isPreviewing = show;
+    if (show && previewShare == 0.0f && playerTransform)
+        previewFrom = ownTransform->Position() - playerTransform->Position();
+}
+
+// At the end of the swing back the rig stands where the follow left it, on the scene's rotation.
+void CameraManager::Preview(const Transform& player, float dt) {
+    const float target = isPreviewing ? 1.0f : 0.0f;
+    previewShare = Math::SmoothDamp(previewShare, target, previewShareVelocity, kPreviewGlideTime, kNoSpeedLimit, dt);
+    if (std::abs(previewShare - target) < 1e-4f) {
+        previewShare = target;
+        previewShareVelocity = 0.0f;
+    }
+    const glm::vec3 p = player.Position();
+    const glm::vec3 at = p + SwingOffset(previewFrom, previewOffset, previewShare);
+    ownTransform->SetPosition(at);
+    if (previewShare == 0.0f) {
+        ownTransform->SetRotation(restRotation);
+        outVelocity = glm::vec3(0.0f);
+        return;
+    }
+    // The point looked at slides from the one nearest the player on the follow view's axis to the
+    // preview's, so the character stays in sight all the way round.
+    const glm::vec3 forward = restRotation * glm::vec3(0.0f, 0.0f, 1.0f);
+    const glm::vec3 followAim = previewFrom - forward * glm::dot(previewFrom, forward);
+    ownTransform->SetRotation(Math::LookRotation(p + glm::mix(followAim, previewAim, previewShare) - at, kWorldUp));
 }
 
 void CameraManager::CameraShake() {

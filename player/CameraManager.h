@@ -6,10 +6,16 @@
 // After the finish it glides to player + endGameOffset (moveSpeed + 1 seconds) and looks at the
 // player. ScreenshakeShock adds a 0.05 s shake of up to 0.05 units in X and Y.
 //
+// ShowPreview turns the rig to the character for a menu panel that covers the lower screen (the
+// shop): it swings round the character (not over its head) to player + previewOffset, looking at
+// player + previewAim, so the looks being tried on stand in the open upper screen. Ending it swings
+// the rig back the same way to its follow place and to the rotation the scene gave it.
+//
 // Runs in LateUpdate at a late execution order, after every Update and after the animators have
 // posed the hand, so it sees this frame's player and saber. The rig's rotation comes from the scene;
-// only the end-game view turns it. Sets the frame-rate target to 60 at creation.
+// only the end-game view and the preview turn it. Sets the frame-rate target to 60 at creation.
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -27,6 +33,7 @@ public:
     static constexpr float kEndGameExtraSmoothTime = 1.0f;  // seconds added to moveSpeed
     static constexpr float kShockDuration = 0.05f;          // seconds
     static constexpr float kShockMagnitude = 0.05f;         // world units
+    static constexpr float kPreviewGlideTime = 0.3f;        // smoothing time of the swing, seconds
 
     static Ref<CameraManager> Instance;
 
@@ -37,6 +44,8 @@ public:
     glm::vec3 offset{0.0f, 12.0f, -8.0f};       // from the focus point while following
     glm::vec3 endGameOffset{0.0f, 3.0f, 6.0f};  // from the player after the finish
     float moveSpeed = 0.2f;                     // smoothing time of the follow, seconds
+    glm::vec3 previewOffset{0.0f, 2.5f, 5.5f};  // from the player while previewing (in front of it)
+    glm::vec3 previewAim{0.0f, -0.3f, 0.0f};    // the point looked at, from the player
 
     // Internal state (not content fields).
     Ref<Transform> ownTransform;
@@ -51,10 +60,16 @@ public:
     float screenShakeDuration = 0.08f;
     float screenShakeMagnitude = 0.07f;
     float zoomLevel = 1.0f;
+    bool isPreviewing = false;          // asked for; the swing back goes on after it ends
+    float previewShare = 0.0f;          // 0 at the follow place, 1 at the preview
+    float previewShareVelocity = 0.0f;
+    glm::vec3 previewFrom{0.0f};        // the rig's offset from the player when the swing began
+    glm::quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};  // the scene's
 
     // Starts (or restarts) a shake of 0.05 s at 0.05 units. Meant for animation events and triggers.
     void ScreenshakeShock();
     void FollowSabre(bool isFollowingSabre);
+    void ShowPreview(bool show);
 
     void VisitFields(FieldVisitor& v) override;
     void Awake() override;
@@ -65,6 +80,7 @@ public:
 private:
     void EvaluateZoomLevel();
     void CameraShake();
+    void Preview(const Transform& player, float dt);
     void OnGameEnding(const GameFinishedEvent& e);
 
     Ref<EventManager> listenedBus;

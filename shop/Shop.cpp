@@ -5,6 +5,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -13,6 +14,7 @@
 #include "gamecore/EventManager.h"
 #include "gamecore/GameConstants.h"
 #include "gamecore/GameStartedEvent.h"
+#include "player/CameraManager.h"
 #include "shop/OutfitLook.h"
 #include "shop/SaberLook.h"
 #include "shop/ShopItemButton.h"
@@ -45,6 +47,7 @@ void Shop::VisitFields(FieldVisitor& v) {
     v.Field("outfitLook", outfitLook);
     v.Field("panel", panel);
     v.Field("hiddenWhileOpen", hiddenWhileOpen);
+    v.Field("mutedWhileOpen", mutedWhileOpen);
     v.Field("tileTemplate", tileTemplate);
     v.Field("saberGrid", saberGrid);
     v.Field("outfitGrid", outfitGrid);
@@ -152,6 +155,14 @@ void Shop::OpenShop() {
         if (o)
             o->SetActive(false);
     }
+    wasEnabled.clear();
+    for (const auto& g : mutedWhileOpen) {
+        wasEnabled.push_back(g && g->Enabled());
+        if (g)
+            g->SetEnabled(false);
+    }
+    if (CameraManager* camera = CameraManager::Instance.Get())
+        camera->ShowPreview(true);
     panel->SetActive(true);
     SetText(messageText, "");
     Show(ShopKind::Saber);
@@ -175,6 +186,12 @@ void Shop::Close(bool playStarted) {
             continue;
         o->SetActive(true);
     }
+    for (size_t i = 0; i < mutedWhileOpen.size() && i < wasEnabled.size(); ++i) {
+        if (Graphic* g = mutedWhileOpen[i].Get(); g && wasEnabled[i])
+            g->SetEnabled(true);
+    }
+    if (CameraManager* camera = CameraManager::Instance.Get())
+        camera->ShowPreview(false);
     RestoreEquipped();
     Closed();
 }

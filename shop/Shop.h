@@ -3,7 +3,8 @@
 // outfits, a tile for every item of the two catalogues, and one action button that buys the
 // selected item (when the coin total covers its price) or equips it (when it is owned). Selecting an
 // item previews it on the character behind the panel; closing the shop (its BACK button or Escape)
-// puts the equipped looks back. While it is open the joystick is blocked and no key starts the play
+// puts the equipped looks back. The camera turns to the character while the shop is open
+// (CameraManager::ShowPreview), so the looks tried on stand above the panel. While it is open the joystick is blocked and no key starts the play
 // (it is a MenuOverlay); should the play start anyway (a scripted start), the shop closes itself.
 //
 // Button actions (bound in content, pressed by name in scripted runs): "OpenShop", "CloseShop",
@@ -25,6 +26,7 @@
 #include "shop/ShopStore.h"
 
 class EventManager;
+class Graphic;
 class GameStartedEvent;
 class Image;
 class OutfitLook;
@@ -40,6 +42,8 @@ public:
     Ref<OutfitLook> outfitLook;
     Ref<GameObject> panel;                        // the shop's panel, hidden until opened
     std::vector<Ref<GameObject>> hiddenWhileOpen;  // e.g. the main menu's own panel
+    // Switched off rather than hidden, for objects whose animators must run on (the start hint).
+    std::vector<Ref<Graphic>> mutedWhileOpen;
     Ref<GameObject> tileTemplate;                 // a template with a Button and a ShopItemButton
     Ref<GameObject> saberGrid;                    // where the saber tiles go
     Ref<GameObject> outfitGrid;
@@ -95,6 +99,7 @@ private:
 
     std::vector<Ref<ShopItemButton>> tiles;
     std::vector<bool> wasActive;
+    std::vector<bool> wasEnabled;
     Ref<EventManager> listenedBus;
     ShopStore::Result lastResult = ShopStore::Result::Equipped;
 };

@@ -882,7 +882,7 @@ def scene():
              "backgroundColor": [0.62, 0.5, 0.86, 1]},
             {"type": "CameraManager", "mainCamera": ref("CameraRig", "Camera"), "playerTransform": ref("Player"),
              "sabreTransform": ref(SABER_PATH), "offset": [0, 13.5, -8.6], "endGameOffset": [0, 3.2, -6.5],
-             "moveSpeed": 0.12}],
+             "moveSpeed": 0.12, "previewOffset": [0, 2.9, 7.5], "previewAim": [0, 0.3, 0]}],
             position=[0, 14.3, -8.0], rotation=[CAMERA_PITCH, 0, 0]),
         obj("Sun", [dict(SUN)], rotation=SUN_ROTATION),
         mesh("Backdrop", "plane", mat("backdrop"), position=[0, -0.6, 30], scale=[30, 1, 30], shadows=False),

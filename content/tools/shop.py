@@ -140,9 +140,9 @@ def panel(mc):
         small_button(mc, "ShopAction", "EQUIPPED", "BuyOrEquip", mc.rt((0.5, 0), pivot=(0.5, 0), pos=(170, 628),
                                                                       size=(560, 110)), [0.3, 0.8, 0.45, 1], 60),
     ])
-    name = mc.label("ItemName", "", 72, mc.rt((0.5, 0), pivot=(0.5, 0), pos=(0, 690), size=(1000, 100)),
+    name = mc.label("ItemName", "", 72, mc.rt((0.5, 0), pivot=(0.5, 0), pos=(0, 190), size=(1000, 100)),
                     color=mc.INK)
-    message = mc.label("Message", "", 48, mc.rt((0.5, 0), pivot=(0.5, 0), pos=(0, 200), size=(1000, 70)),
+    message = mc.label("Message", "", 48, mc.rt((0.5, 0), pivot=(0.5, 0), pos=(0, 300), size=(1000, 70)),
                        color=[1, 1, 1, 1])
     # The panel takes every touch the buttons do not, so that no touch in the shop reaches the
     # joystick and starts the play.
@@ -155,8 +155,9 @@ def shop_object(mc, p):
     return mc.obj("Shop", [{
         "type": "Shop", "sabers": SABERS_FILE, "outfits": OUTFITS_FILE,
         "saberLook": mc.ref(mc.SABER_PATH, "SaberLook"), "outfitLook": mc.ref("Player/Character", "OutfitLook"),
-        # The start hints stay: their animator would restart if they were switched off and on.
+        # The start hint's text is switched off, not its object: its animator would restart.
         "panel": mc.ref(p), "hiddenWhileOpen": [mc.ref("Canvas/MainMenu"), mc.ref("Canvas/CoinsBar")],
+        "mutedWhileOpen": [mc.ref("Canvas/StartHint", "Text")],
         "tileTemplate": mc.tmpl(TILE_FILE), "saberGrid": mc.ref(sheet + "/SaberGrid"),
         "outfitGrid": mc.ref(sheet + "/OutfitGrid"), "columns": 4, "tileSize": [230, 230], "tileGap": [18, 18],
         "saberTab": mc.ref(sheet + "/SabersTab", "Image"), "outfitTab": mc.ref(sheet + "/OutfitsTab", "Image"),

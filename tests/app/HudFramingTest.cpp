@@ -1,6 +1,6 @@
 // The game scene's framing as a player sees it on a portrait phone (the headless 540 × 960): the
 // ground ahead that a throw reaches shows below the HUD band, and the start hint stands clear of the
-// thumb, the player and the tutorial's text box. Built from the shipped content, so that a change of
+// thumb, the player and the tutorial's text box; in the shop the character stands clear of its panel. Built from the shipped content, so that a change of
 // the camera's pose or of the HUD's layout that breaks either is caught.
 #include <gtest/gtest.h>
 
@@ -20,8 +20,10 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "player/CameraManager.h"
+#include "shop/Shop.h"
 
 namespace {
 
@@ -96,4 +98,43 @@ TEST_F(HudFramingTest, TheStartHintStandsClearOfTheThumbThePlayerAndTheTutorialT
     });
     ASSERT_NE(step, nullptr) << "the tutorial's first instruction";
     EXPECT_FALSE(Overlap(hint, step->ScreenRect()));
+}
+
+// In the shop the camera turns to the character, so the looks tried on show whole in the open screen
+// between the shop's header (and the item's name) and its sheet of tiles, with no hint to run there.
+TEST_F(HudFramingTest, TheShopShowsTheWholeCharacterAndSaberBetweenItsHeaderAndItsSheet) {
+    Load(3);
+    GameObject* shopObject = engine.ActiveScene()->Find("Shop");
+    Shop* shop = shopObject ? shopObject->GetComponent<Shop>() : nullptr;
+    ASSERT_NE(shop, nullptr);
+    const Text* hint = engine.ActiveScene()->Find("Canvas/StartHint")->GetComponent<Text>();
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(hint->IsActiveAndEnabled());
+    shop->OpenShop();
+    for (int i = 0; i < 120; ++i)
+        engine.Tick(1.0f / 60.0f);
+    EXPECT_FALSE(hint->IsActiveAndEnabled()) << "no hint to run while the shop is open";
+
+    const float top = ScreenRect("Canvas/ShopPanel/ItemName").y + ScreenRect("Canvas/ShopPanel/ItemName").height;
+    const float bottom = ScreenRect("Canvas/ShopPanel/Sheet").y;
+    const float width = static_cast<float>(Camera::ScreenSize().x);
+    const Camera& camera = *CameraManager::Instance->mainCamera;
+    const GameObject* tip = engine.ActiveScene()->Find("Player/Character/Hips/Torso/ArmR/HandR/Saber/Whirl/Blade/Tip");
+    ASSERT_NE(tip, nullptr);
+    const glm::vec3 feet = GameManager::Instance->playerTransform->Position();
+    for (const auto& [what, point] : {std::pair{"feet", feet}, std::pair{"head", feet + glm::vec3(0.0f, 1.8f, 0.0f)},
+                                      std::pair{"saber's tip", tip->transform().Position()}}) {
+        const glm::vec3 s = camera.WorldToScreenPoint(point);
+        EXPECT_GT(s.z, 0.0f) << what;
+        EXPECT_GT(s.y, top) << what << " below the item's name";
+        EXPECT_LT(s.y, bottom) << what << " above the tiles";
+        EXPECT_GT(s.x, 0.1f * width) << what;
+        EXPECT_LT(s.x, 0.9f * width) << what;
+    }
+
+    shop->CloseShop();
+    for (int i = 0; i < 180; ++i)
+        engine.Tick(1.0f / 60.0f);
+    EXPECT_TRUE(hint->IsActiveAndEnabled());
+    EXPECT_GT(Screen(0.0f).y, 0.55f * static_cast<float>(Camera::ScreenSize().y)) << "back behind the player";
 }

@@ -167,3 +167,44 @@ TEST(CameraManager, ShakesOnlyAfterAShockFor005SecondsWithin005Units) {
 }
 
 }  // namespace
+
+// The shop's preview: the rig swings round the character to face it and back, keeping it in sight
+// and never passing over its head, and ends on the scene's rotation where the follow takes over.
+TEST(CameraManager, ThePreviewSwingsRoundTheCharacterAndBackToTheFollow) {
+    PlayerRig rig;
+    rig.root().SetPosition({2.0f, 0.0f, 1.0f});
+    rig.Tick(120);
+    Transform& cameraRig = rig.rigObject->transform();
+    const glm::quat rest = cameraRig.Rotation();
+    CameraManager& manager = *rig.cameraManager;
+    const glm::vec3 p = rig.root().Position();
+    const float nearest = std::min(glm::length(glm::vec2(PlayerRig::kCameraOffset.x, PlayerRig::kCameraOffset.z)),
+                                   glm::length(glm::vec2(manager.previewOffset.x, manager.previewOffset.z)));
+    auto expectInSightAndRound = [&](int frame) {
+        const glm::vec3 at = cameraRig.Position();
+        ASSERT_GT(glm::length(glm::vec2(at.x - p.x, at.z - p.z)), 0.8f * nearest) << "over the head, frame " << frame;
+        const glm::vec3 chest = rig.camera->WorldToViewportPoint(p + glm::vec3(0.0f, 1.0f, 0.0f));
+        ASSERT_GT(chest.z, 0.0f) << frame;
+        ASSERT_TRUE(chest.x > 0.0f && chest.x < 1.0f && chest.y > 0.0f && chest.y < 1.0f)
+            << "the character out of sight, frame " << frame;
+    };
+
+    manager.ShowPreview(true);
+    for (int i = 0; i < 120; ++i) {
+        rig.Tick();
+        expectInSightAndRound(i);
+    }
+    EXPECT_NEAR(glm::distance(cameraRig.Position(), p + manager.previewOffset), 0.0f, 1e-3f);
+    const glm::vec3 toAim = glm::normalize(manager.previewAim - manager.previewOffset);
+    EXPECT_NEAR(glm::dot(cameraRig.Forward(), toAim), 1.0f, 1e-5f);
+
+    manager.ShowPreview(false);
+    for (int i = 0; i < 120; ++i) {
+        rig.Tick();
+        expectInSightAndRound(i);
+    }
+    rig.Tick(120);
+    EXPECT_LT(Math::Angle(cameraRig.Rotation(), rest), 1e-3f)
+        << "the follow never turns the rig, so the swing must end on its rotation";
+    EXPECT_NEAR(glm::distance(cameraRig.Position(), FollowTarget(rig, p)), 0.0f, 1e-3f);
+}
