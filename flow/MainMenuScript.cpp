@@ -41,6 +41,11 @@ void MainMenuScript::Awake() {
         coinText->text = std::to_string(coins);
 }
 
+void MainMenuScript::ShowTrack() {
+    if (level != 0)
+        PrepareLevelStructure();
+}
+
 void MainMenuScript::PrepareLevelStructure() {
     if (levelText)
         levelText->text = "Level " + std::to_string(level);

@@ -39,6 +39,10 @@ public:
     void Awake() override;
     void Start() override;
 
+    // Shows the level track's states again, after the panel was switched off and on (a panel's
+    // animators start over when it comes back). Nothing on the tutorial, which has no track.
+    void ShowTrack();
+
 private:
     void PrepareLevelStructure();
     void MarkBossLevels(int firstShown);

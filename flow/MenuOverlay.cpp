@@ -1,5 +1,6 @@
 #include "flow/MenuOverlay.h"
 
+#include "flow/MainMenuScript.h"
 #include "flow/PauseMenu.h"
 
 namespace {
@@ -14,8 +15,12 @@ void MenuOverlay::Opened() {
     RefreshJoystick();
 }
 
+// An overlay may hide the menu's panel while it is open; switching the panel on again starts its
+// track's animators over, so the menu shows its track once more.
 void MenuOverlay::Closed() {
     if (s_open.Get() == this)
         s_open = nullptr;
     RefreshJoystick();
+    if (MainMenuScript* menu = MainMenuScript::Instance.Get())
+        menu->ShowTrack();
 }

@@ -36,6 +36,15 @@ struct ShopRun {
         }
         return active;
     }
+    // The last traced look (colour and scale) of a watched menu circle.
+    json LastLookOf(const std::string& object) const {
+        json look;
+        for (const json& line : trace) {
+            if (line.value("event", "") == "watch" && line.value("name", "") == object)
+                look = {line["components"]["Image"]["color"], line.value("scale", json())};
+        }
+        return look;
+    }
     bool Warned(const std::string& fragment) const {
         for (const json& line : trace) {
             if (line.value("event", "") == "log" && line.value("level", "") == "warning" &&
@@ -59,7 +68,7 @@ protected:
         o.dataDir = (dir / "data").string();
         o.inputFile = (dir / "input.json").string();
         o.traceFile = (dir / "trace.jsonl").string();
-        o.watch = {"Saber", "Character", "ShopPanel", "MainMenu", "CoinsBar"};
+        o.watch = {"Saber", "Character", "ShopPanel", "MainMenu", "CoinsBar", "Circle0", "Circle1"};
         ShopRun r;
         r.result = scenario::RunHeadless(o);
         std::ifstream trace(o.traceFile);
@@ -143,6 +152,20 @@ TEST_F(ShopRunTest, AKeyUnderTheShopStartsNothingUntilTheShopIsClosed) {
             lastLook = line["components"]["SaberLook"].value("lookId", "");
     }
     EXPECT_EQ(lastLook, "cyan");  // the preview ends with the shop
+}
+
+// The shop hides the menu's panel while it is open; after it the level track still shows the levels
+// done and the one to play, as it did before.
+TEST_F(ShopRunTest, TheMenuTrackLooksAsBeforeAfterTheShop) {
+    StorePrefs({{"LevelTemporary", 8}});
+    const ShopRun plain = Play(2.0, json::array());
+    const ShopRun shopped = Play(2.0, Presses({"ShopButton", "ShopClose"}));
+    ASSERT_EQ(shopped.result.code, 0) << shopped.result.err;
+    for (const char* circle : {"Circle0", "Circle1"}) {
+        ASSERT_FALSE(plain.LastLookOf(circle).is_null()) << circle;
+        EXPECT_EQ(shopped.LastLookOf(circle), plain.LastLookOf(circle)) << circle;
+    }
+    EXPECT_NE(plain.LastLookOf("Circle0"), plain.LastLookOf("Circle1")) << "a level done and the level to play";
 }
 
 TEST_F(ShopRunTest, StoredItemsTheContentNoLongerHasFallBackToTheDefaultsWithWarnings) {
