@@ -31,11 +31,15 @@ void Text::ComputeLayout(glm::vec2 box, Layout& out) const {
         out.fontSize = size;
         out.lineHeight = font->LineHeight(size) * lineSpacing;
     };
+    // A word broken between letters ("100" over "0") does not fit: shrinking keeps words whole.
     auto fits = [&] {
         if (float(out.lines.size()) * out.lineHeight > box.y + 1e-3f)
             return false;
-        for (const Font::Line& l : out.lines) {
-            if (l.width > box.x + 1e-3f)
+        for (size_t k = 0; k < out.lines.size(); ++k) {
+            if (out.lines[k].width > box.x + 1e-3f)
+                return false;
+            if (overflow == TextOverflow::Shrink && k + 1 < out.lines.size() &&
+                out.lines[k + 1].begin == out.lines[k].end)
                 return false;
         }
         return true;

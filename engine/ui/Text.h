@@ -6,6 +6,7 @@
 //                Wrap: lines also break at spaces to fit the width, and may run out at the bottom;
 //                Truncate: as Wrap, and lines that do not fit the height are dropped;
 //                Shrink: as Wrap, with the font made smaller (down to minFontSize) until all fits
+//                with no word broken between letters
 //   outlineColor an outline around the glyphs (transparent: none), outlineWidth canvas units wide, so
 //                that text stays readable over anything the play puts behind it
 #include <span>

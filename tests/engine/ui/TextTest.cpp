@@ -99,6 +99,26 @@ TEST_F(TextOverflowTest, ModesDecideLinesAndSize) {
     EXPECT_EQ(all, longText + " ");  // everything still shown
 }
 
+// A number too wide for a small circle ("1000" in a level circle) gets smaller on one line rather
+// than broken over two, even where two broken lines would fit the height.
+TEST_F(TextOverflowTest, ShrinkKeepsWordsWhole) {
+    const float lineHeight = UiFont().LineHeight(40);
+    const float width = UiFont().LineWidth("1000", 40);
+    for (const glm::vec2 box : {glm::vec2(0.8f * width, 2.5f * lineHeight), glm::vec2(0.5f * width, 4.0f * lineHeight)}) {
+        Text::Layout layout;
+        MakeText("1000", TextOverflow::Shrink, box).ComputeLayout(box, layout);
+        ASSERT_EQ(layout.lines.size(), 1u) << box.x;
+        EXPECT_LE(layout.size.x, box.x + 1e-3f);
+        EXPECT_GT(layout.fontSize, 0.45f * 40.0f) << "no smaller than needed";
+    }
+    // Words still go to new lines at spaces before the font gets smaller.
+    const glm::vec2 box(1.1f * UiFont().LineWidth("saber flies", 40), 3.0f * lineHeight);
+    Text::Layout layout;
+    MakeText("saber flies out", TextOverflow::Shrink, box).ComputeLayout(box, layout);
+    EXPECT_EQ(layout.fontSize, 40.0f);
+    EXPECT_EQ(layout.lines.size(), 2u);
+}
+
 TEST_F(TextOverflowTest, GlyphsLandInsideTheRectAtTheirAlignment) {
     Screen::SetSize(720, 1280);  // scaled canvas: glyph quads must scale too
     Text& t = MakeText("12 / 20", TextOverflow::Wrap, {600, 120});
