@@ -951,9 +951,9 @@ if __name__ == "__main__":
         write(path, data)
     # The throw's line, the loss marker, the camera's block fader, the settings and pause panels.
     import aim_line, block_fader, loss_marker, menus
-    write("scenes/Game.scene.json", slicing.dress_scene(mc, shop.dress_scene(mc, menus.add_to(mc, block_fader.dress(
-        mc, loss_marker.dress(mc, aim_line.dress(mc, campaign.dress_scene(
-            mc, armed.extend_scene(presentation.dress_scene(mc, scene()))))))))))
+    write("scenes/Game.scene.json", presentation.readout_on_top(slicing.dress_scene(mc, shop.dress_scene(mc, menus.add_to(
+        mc, block_fader.dress(mc, loss_marker.dress(mc, aim_line.dress(mc, campaign.dress_scene(
+            mc, armed.extend_scene(presentation.dress_scene(mc, scene())))))))))))
     for path, data in shop.files(mc).items():
         write(path, data)
     for path, data in presentation.files(sys.modules[__name__]).items():

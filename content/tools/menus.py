@@ -26,7 +26,12 @@ def _button(mc, name, caption, color, target, action, rect, size=64):
     return mc.obj(name, [rect, mc.image(color, radius=rect["sizeDelta"][1] / 2, raycast=True),
                          {"type": "Button", "onClick": [{"target": mc.ref(t), "action": a}
                                                         for t, a in zip(targets, actions)]}],
-                  children=[mc.label("Text", caption, size, mc.stretch())])
+                  children=[mc.label("Text", caption, size, _inside_ends(mc, rect))])
+
+
+def _inside_ends(mc, rect):
+    # The caption keeps clear of the pill's round ends, where a long one would run over the edge.
+    return mc.rt((0, 0), (1, 1), size=(-0.6 * rect["sizeDelta"][1], 0))
 
 
 def _column(mc, name, title, buttons):

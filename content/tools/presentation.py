@@ -62,6 +62,15 @@ def frame_time(mc):
     return [readout, switch]
 
 
+def readout_on_top(scene):
+    """The frame-time readout is drawn last, over every panel, since it matters most while one is open."""
+    canvas = next(o for o in scene["objects"] if o.get("name") == "Canvas")
+    readout = next(c for c in canvas["children"] if c.get("name") == "FrameTime")
+    canvas["children"].remove(readout)
+    canvas["children"].append(readout)
+    return scene
+
+
 def finish_line_decorations(mc):
     # Gems spinning on top of both posts, and spools turning at the banner's ends.
     out = []

@@ -142,8 +142,10 @@ def panel(mc):
     ])
     name = mc.label("ItemName", "", 72, mc.rt((0.5, 0), pivot=(0.5, 0), pos=(0, 190), size=(1000, 100)),
                     color=mc.INK)
+    # White on a dark outline: the message reads over the light floor and the walls behind it.
     message = mc.label("Message", "", 48, mc.rt((0.5, 0), pivot=(0.5, 0), pos=(0, 300), size=(1000, 70)),
                        color=[1, 1, 1, 1])
+    message["components"][1].update(outlineColor=[0.1, 0.07, 0.22, 0.95], outlineWidth=6)
     # The panel takes every touch the buttons do not, so that no touch in the shop reaches the
     # joystick and starts the play.
     return mc.obj("ShopPanel", [mc.stretch(), mc.image([0, 0, 0, 0], raycast=True), {"type": "TouchBlocker"}],
