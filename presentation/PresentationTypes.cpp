@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/ui/ButtonActions.h"
 #include "presentation/FPSDisplay.h"
+#include "presentation/FadeOverTarget.h"
 #include "presentation/FollowTarget.h"
 #include "presentation/FpsNewDisplay.h"
 #include "presentation/FrameTimeSetting.h"
@@ -13,6 +14,7 @@
 void RegisterPresentationTypes() {
     ComponentRegistry& registry = ComponentRegistry::Global();
     registry.Register<FollowTarget>("FollowTarget", FollowTarget::kExecutionOrder);
+    registry.Register<FadeOverTarget>("FadeOverTarget", FadeOverTarget::kExecutionOrder);
     registry.Register<FpsNewDisplay>("FpsNewDisplay");
     registry.Register<FPSDisplay>("FPSDisplay");
     registry.Register<RadarCircle>("RadarCircle");

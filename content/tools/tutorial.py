@@ -111,14 +111,15 @@ def step_zones(mc):
 
 def instructions(mc):
     # The level's own canvas, drawn under the game scene's. The panel sits below the player, over the
-    # floor already run over, so that it hides nothing ahead.
+    # floor already run over, so that it hides nothing ahead; it fades while a throw's pulled-back
+    # camera drops the player behind it.
     texts = []
     for i, (_, words) in enumerate(STEPS):
         panel = [mc.rt((0.5, 1), pivot=(0.5, 1), pos=(0, -300), size=(960, 250)), mc.image(mc.DARK, radius=44)]
         label = mc.obj("Text", [mc.rt((0, 0), (1, 1), size=(-70, -40)), mc.text(words, 66, mc.WHITE)])
         texts.append(mc.obj("Step%d" % i, panel, children=[label], active=i == 0))
     return mc.obj("Instructions", [{"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5,
-                                    "sortingOrder": -1}, mc.stretch()], children=texts)
+                                    "sortingOrder": -1}, mc.stretch(), {"type": "FadeOverTarget"}], children=texts)
 
 
 def level(mc):

@@ -1,7 +1,7 @@
 // The presentation components' numbers: spin rates whatever the frame time, a follower that keeps its
 // world offset while the target moves and turns, the frame-time readouts from the first frame on and
 // the overlay label's size on two phone screens, the radar pulse's phase, and the frame-time switch
-// with its stored setting and its button.
+// with its stored setting and its button, and a panel that fades while the character is behind it.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,6 +16,7 @@
 #include "engine/core/Core.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -25,6 +26,7 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
 #include "presentation/FPSDisplay.h"
+#include "presentation/FadeOverTarget.h"
 #include "presentation/FollowTarget.h"
 #include "presentation/FpsNewDisplay.h"
 #include "presentation/FrameTimeSetting.h"
@@ -251,3 +253,52 @@ TEST_F(PresentationTest, TheFrameTimeSwitchFollowsTheStoredSettingAndItsButton) 
 }
 
 }  // namespace
+
+// A box over the middle of the screen and a character seen by a camera: the box fades while any part
+// of the character (feet to head) shows behind it, on every graphic under the fader and their outlines,
+// and comes back to the content's own alphas once the character is clear; a switched-off panel hides
+// nothing.
+TEST_F(PresentationTest, APanelFadesWhileTheCharacterIsBehindItAndComesBack) {
+    Screen::SetSize(540, 960);
+    Camera::SetHeadlessScreenSize({540, 960});
+    GameObject& eye = engine->CreateObject("Camera");
+    eye.transform().SetPosition({0.0f, 1.0f, -10.0f});
+    eye.AddComponent<Camera>();
+    GameObject& character = engine->CreateObject("Character");
+
+    GameObject& canvas = engine->CreateObject("Canvas");
+    canvas.SetActive(false);
+    canvas.AddComponent<Canvas>();
+    canvas.AddComponent<RectTransform>();
+    auto* fader = canvas.AddComponent<FadeOverTarget>();
+    fader->target = &character.transform();
+    GameObject& box = engine->CreateObject("Box", &canvas.transform());
+    box.AddComponent<RectTransform>()->sizeDelta = {600.0f, 300.0f};  // over the screen's middle
+    auto* backing = box.AddComponent<Image>();
+    backing->color = {0.1f, 0.1f, 0.2f, 0.8f};
+    GameObject& words = engine->CreateObject("Text", &box.transform());
+    words.AddComponent<RectTransform>();
+    auto* text = words.AddComponent<Text>();
+    text->outlineColor = {1.0f, 1.0f, 1.0f, 0.85f};
+    canvas.SetActive(true);
+
+    character.transform().SetPosition({0.0f, 0.0f, 0.0f});  // head at the screen's middle, behind the box
+    Frames(5);
+    EXPECT_GT(fader->Visibility(), 0.2f) << "a fade, not a cut";
+    Frames(10);
+    EXPECT_FLOAT_EQ(fader->Visibility(), 0.2f);
+    EXPECT_FLOAT_EQ(backing->color.a, 0.8f * 0.2f);
+    EXPECT_FLOAT_EQ(text->color.a, 0.2f);
+    EXPECT_FLOAT_EQ(text->outlineColor.a, 0.85f * 0.2f);
+
+    character.transform().SetPosition({0.0f, 12.0f, 0.0f});  // above the box
+    Frames(15);
+    EXPECT_FLOAT_EQ(fader->Visibility(), 1.0f);
+    EXPECT_FLOAT_EQ(backing->color.a, 0.8f);
+    EXPECT_FLOAT_EQ(text->outlineColor.a, 0.85f);
+
+    box.SetActive(false);
+    character.transform().SetPosition({0.0f, 0.0f, 0.0f});
+    Frames(15);
+    EXPECT_FLOAT_EQ(fader->Visibility(), 1.0f) << "a panel switched off hides nothing";
+}
