@@ -702,19 +702,20 @@ CAMERA_PITCH = 47
 
 
 def game_panel():
-    # The level bar sits just under the pause button and the coins, with the kill percentage inside it.
+    # The level bar sits just under the pause button and the coins, with the kill percentage inside it;
+    # its badges stay clear of the pause button on a 21:9 phone.
     inner = obj("InnerPart", [rt((0.5, 0), pivot=(0.5, 0), pos=(0, 140), size=(860, 115))], children=[
-        obj("LevelSlider", [rt((0.5, 0), pivot=(0.5, 0), pos=(0, 30), size=(560, 46)),
+        obj("LevelSlider", [rt((0.5, 0), pivot=(0.5, 0), pos=(0, 30), size=(430, 46)),
                             image([0.2, 0.17, 0.35, 0.7], radius=23),
                             {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0, "wholeNumbers": True,
                              "interactable": False,
                              "fillRect": ref("Canvas/GamePanel/InnerPart/LevelSlider/FillArea/Fill", "RectTransform")}],
             children=[obj("FillArea", [rt((0, 0), (1, 1), size=(-12, -12))], children=[
                 obj("Fill", [rt((0, 0), (0, 1)), image(GOLD, radius=17)])])]),
-        obj("CurrentLevel", [rt((0.5, 0), pivot=(0.5, 0.5), pos=(-330, 53), size=(120, 120)),
+        obj("CurrentLevel", [rt((0.5, 0), pivot=(0.5, 0.5), pos=(-265, 53), size=(120, 120)),
                              image(PURPLE, "textures/circle.png")],
             children=[label("Text", "1", 56, stretch())]),
-        obj("NextLevel", [rt((0.5, 0), pivot=(0.5, 0.5), pos=(330, 53), size=(120, 120)),
+        obj("NextLevel", [rt((0.5, 0), pivot=(0.5, 0.5), pos=(265, 53), size=(120, 120)),
                           image(PURPLE, "textures/circle.png"),
                           {"type": "Animator", "controller": "animations/badge.controller.json"}],
             children=[label("Text", "2", 56, stretch())]),
@@ -734,21 +735,22 @@ def coins_bar():
 def main_menu():
     circles = []
     for k in range(TRACK):
-        x = (k - (TRACK - 1) / 2) * 170
+        x = (k - (TRACK - 1) / 2) * 150  # the page fits a 21:9 phone's width
         circles.append(obj("Circle%d" % k, [rt((0.5, 0.5), pos=(x, 0), size=(110, 110)),
                                             image(PURPLE, "textures/circle.png"),
                                             {"type": "Animator", "controller": "animations/level_circle.controller.json"}],
                            children=[label("Text", str(k + 1), 50, stretch())]))
-        circles.append(obj("Dot%d" % k, [rt((0.5, 0.5), pos=(x + 85, 0), size=(30, 30)),
+        circles.append(obj("Dot%d" % k, [rt((0.5, 0.5), pos=(x + 75, 0), size=(30, 30)),
                                          image(PURPLE, "textures/circle.png"),
                                          {"type": "Animator", "controller": "animations/level_circle.controller.json"}],
                            active=k < TRACK - 1))
-    upper = obj("UpperBlock", [rt((0.5, 0), pivot=(0.5, 0), pos=(0, 180), size=(960, 330))], children=[
+    upper = obj("UpperBlock", [rt((0.5, 0), pivot=(0.5, 0), pos=(0, 180), size=(900, 330))], children=[
         label("LevelText", "Level 1", 96, rt((0.5, 0), pivot=(0.5, 0), pos=(0, 0), size=(900, 130)),
               color=[0.2, 0.17, 0.35, 1]),
         obj("Track", [rt((0.5, 0), pivot=(0.5, 0), pos=(0, 170), size=(900, 130))], children=circles),
     ])
-    title = label("Title", "BOOMBLADE", 130, rt((0.5, 0.5), pos=(0, -300), size=(1000, 180)), color=INK)
+    # Hung from the top under the track, as the track is, so the two keep apart on short screens too.
+    title = label("Title", "BOOMBLADE", 130, rt((0.5, 0), pivot=(0.5, 0), pos=(0, 530), size=(900, 150)), color=INK)
     return obj("MainMenu", [stretch()], children=[upper, title])
 
 
@@ -757,7 +759,7 @@ def hints():
     # in the bottom third; "drag" shows before any finger is down, where the thumb will land: it
     # sits under the title, above the player, clear of the thumb and of the tutorial's text box.
     return [
-        obj("StartHint", [rt((0.5, 0.5), pivot=(0.5, 0.5), pos=(0, -60), size=(980, 140)),
+        obj("StartHint", [rt((0.5, 0.5), pivot=(0.5, 0.5), pos=(0, -60), size=(900, 140)),
                           text("DRAG TO RUN", 84, INK),
                           {"type": "Animator", "controller": "animations/hint.controller.json"}]),
         obj("StopHint", [rt((0.5, 0), pivot=(0.5, 0), pos=(0, 400), size=(980, 110)),

@@ -161,7 +161,7 @@ def shop_object(mc, p):
         "panel": mc.ref(p), "hiddenWhileOpen": [mc.ref("Canvas/MainMenu"), mc.ref("Canvas/CoinsBar")],
         "mutedWhileOpen": [mc.ref("Canvas/StartHint", "Text")],
         "tileTemplate": mc.tmpl(TILE_FILE), "saberGrid": mc.ref(sheet + "/SaberGrid"),
-        "outfitGrid": mc.ref(sheet + "/OutfitGrid"), "columns": 4, "tileSize": [230, 230], "tileGap": [18, 18],
+        "outfitGrid": mc.ref(sheet + "/OutfitGrid"), "columns": 4, "tileSize": [215, 230], "tileGap": [12, 18],
         "saberTab": mc.ref(sheet + "/SabersTab", "Image"), "outfitTab": mc.ref(sheet + "/OutfitsTab", "Image"),
         "coinText": mc.ref(p + "/Header/Coins/Text", "Text"), "itemNameText": mc.ref(p + "/ItemName", "Text"),
         "actionText": mc.ref(sheet + "/ShopAction/Text", "Text"),

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "TestFolder.h"
 #include "app/GameAssembly.h"
@@ -20,6 +21,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "player/CameraManager.h"
@@ -137,4 +139,37 @@ TEST_F(HudFramingTest, TheShopShowsTheWholeCharacterAndSaberBetweenItsHeaderAndI
         engine.Tick(1.0f / 60.0f);
     EXPECT_TRUE(hint->IsActiveAndEnabled());
     EXPECT_GT(Screen(0.0f).y, 0.55f * static_cast<float>(Camera::ScreenSize().y)) << "back behind the player";
+}
+
+// Phones come from 21:9 to 9:16 and tablets to 3:4: at each shape the menu's rows and the play's top
+// rows keep clear of each other and of the screen's sides, and so do the shop's tiles.
+TEST_F(HudFramingTest, TheMenuAndThePlayRowsKeepClearOfEachOtherAtEveryPortraitShape) {
+    Load(3);
+    const glm::ivec2 before = Screen::Size();
+    const std::vector<std::vector<std::string>> groups = {
+        {"Canvas/MainMenu/UpperBlock", "Canvas/MainMenu/Title", "Canvas/StartHint", "Canvas/MainMenu/ShopButton",
+         "Canvas/MainMenu/MenuSettingsButton", "Canvas/CoinsBar"},
+        {"Canvas/PauseButton", "Canvas/CoinsBar", "Canvas/GamePanel/InnerPart/CurrentLevel",
+         "Canvas/GamePanel/InnerPart/NextLevel"}};  // the bar between the two badges is meant to meet them
+    const Transform* saberGrid = &engine.ActiveScene()->Find("Canvas/ShopPanel/Sheet/SaberGrid")->transform();
+    for (const glm::ivec2 size : {glm::ivec2(410, 960), glm::ivec2(432, 960), glm::ivec2(540, 960),
+                                  glm::ivec2(600, 1000), glm::ivec2(768, 1024), glm::ivec2(540, 700)}) {
+        Screen::SetSize(size.x, size.y);
+        for (size_t k = 0; k < saberGrid->ChildCount(); ++k) {
+            const Rect tile = saberGrid->GetChild(k)->gameObject().GetComponent<RectTransform>()->ScreenRect();
+            EXPECT_GE(tile.x, 0.0f) << "shop tile " << k << " at " << size.x << "x" << size.y;
+            EXPECT_LE(tile.x + tile.width, static_cast<float>(size.x)) << "shop tile " << k << " at " << size.x;
+        }
+        for (const auto& group : groups) {
+            for (size_t a = 0; a < group.size(); ++a) {
+                const Rect ra = ScreenRect(group[a]);
+                EXPECT_GE(ra.x, 0.0f) << group[a] << " at " << size.x << "x" << size.y;
+                EXPECT_LE(ra.x + ra.width, static_cast<float>(size.x)) << group[a] << " at " << size.x << "x" << size.y;
+                for (size_t b = a + 1; b < group.size(); ++b)
+                    EXPECT_FALSE(Overlap(ra, ScreenRect(group[b])))
+                        << group[a] << " and " << group[b] << " at " << size.x << "x" << size.y;
+            }
+        }
+    }
+    Screen::SetSize(before.x, before.y);
 }
