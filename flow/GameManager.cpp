@@ -27,6 +27,8 @@
 #include "flow/MainMenuScript.h"
 #include "flow/MenuOverlay.h"
 #include "flow/TutorialLevel.h"
+#include "enemies/Bullet.h"
+#include "enemies/Missile.h"
 #include "player/FirstDetector.h"
 #include "player/Player.h"
 #include "sdk/varnel/Varnel.h"
@@ -63,6 +65,9 @@ void GameManager::VisitFields(FieldVisitor& v) {
     v.Field("innerPartGamePanel", innerPartGamePanel);
     v.Field("finishPanel", finishPanel);
     v.Field("lossMarker", lossMarker);
+    v.Field("lossHintText", lossHintText);
+    v.Field("bulletLossHint", bulletLossHint);
+    v.Field("missileLossHint", missileLossHint);
     v.Field("levelManager", levelManager);
     v.Field("currentLevelTextSlider", currentLevelTextSlider);
     v.Field("nextLevelTextSlider", nextLevelTextSlider);
@@ -242,6 +247,12 @@ void GameManager::LoseTo(const Transform& culprit) {
             marker->transform().SetPosition(glm::vec3(at.x, floor, at.z));
             marker->SetActive(true);
         }
+        const GameObject& what = culprit.gameObject();
+        const std::string& hint = what.GetComponent<Bullet>()    ? bulletLossHint
+                                  : what.GetComponent<Missile>() ? missileLossHint
+                                                                 : std::string();
+        if (Text* text = lossHintText.Get(); text && !hint.empty())
+            text->text = hint;
     }
     FinishGame(false);
 }

@@ -31,6 +31,11 @@ public:
     Ref<GameObject> innerPartGamePanel;
     Ref<GameObject> finishPanel;
     Ref<GameObject> lossMarker;  // shown under what touched the player when the play is lost
+    // The loss panel's hint, and what it says instead when a bullet or a missile ended the play
+    // (empty: the hint as the scene has it).
+    Ref<Text> lossHintText;
+    std::string bulletLossHint;
+    std::string missileLossHint;
     Ref<LevelManager> levelManager;
     Ref<Text> currentLevelTextSlider;
     Ref<Text> nextLevelTextSlider;
@@ -69,7 +74,7 @@ public:
 
     void StartGame();
     void FinishGame(bool hasWon) override;
-    // Shows lossMarker where the culprit stands, then loses the play.
+    // Shows lossMarker where the culprit stands and the hint for what it is, then loses the play.
     void LoseTo(const Transform& culprit) override;
     void AddAmountEnemies(int numberEnemies) override;
     void KillEnemy() override;

@@ -19,4 +19,8 @@ def dress(mc, scene):
     objects.append(mc.obj("LossMarker", children=[ring, beam], active=False))
     manager = next(o for o in objects if o["name"] == "GameManager")["components"][0]
     manager["lossMarker"] = mc.ref("LossMarker")
+    # The loss panel says what to do about what ended the play, when it was a shot.
+    manager["lossHintText"] = mc.ref("Canvas/FinishPanel/LosePanel/Hint", "Text")
+    manager["bulletLossHint"] = "Your blade sends bullets back: keep it in their way!"
+    manager["missileLossHint"] = "Hit missiles with your blade before they reach you!"
     return scene

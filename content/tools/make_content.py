@@ -801,7 +801,7 @@ def finish_panel():
         obj("Ribbon", [rt((0.5, 0), pivot=(0.5, 0), pos=(0, 420), size=(880, 170)),
                        image([0.85, 0.3, 0.4, 1], radius=30)],
             children=[label("Text", "DEFEATED", 92, stretch())]),
-        label("Hint", "Don't let them touch you!", 56, rt((0.5, 0), pivot=(0.5, 0), pos=(0, 640), size=(900, 90)),
+        label("Hint", "Don't let them touch you!", 56, rt((0.5, 0), pivot=(0.5, 0), pos=(0, 640), size=(900, 150)),
               color=[0.9, 0.9, 1, 1]),
     ])
     return obj("FinishPanel", [stretch(), image([0.12, 0.08, 0.25, 0.72])], children=[

@@ -1,6 +1,8 @@
 // The game session: what a fresh scene shows and places, the start, counting, the one end of play,
 // the stored progress and the result screen.
 #include "FlowFixture.h"
+#include "enemies/Bullet.h"
+#include "enemies/Missile.h"
 #include "flow/FinishLineDirecter.h"
 #include "player/FirstDetector.h"
 
@@ -137,6 +139,35 @@ TEST_F(GameManagerTest, LosingKeepsTheLevelButAddsTheCoinsAndShowsTheTotalAtOnce
     EXPECT_EQ(TextOf(gm.coinsText), "7") << "no count-up after a loss";
     for (const auto& star : gm.starImages)
         EXPECT_NE(star->color, glm::vec4(1.0f));
+}
+
+// The loss panel's hint says what to do about what ended the play: a shot has its own, a touch keeps
+// the scene's, and only the loss that ends the play decides it.
+TEST_F(GameManagerTest, ALossToAShotSaysWhatToDoAboutItOnTheLossPanel) {
+    enum class Kind { Touch, Bullet, Missile };
+    for (const auto& [kind, expected] : {std::pair{Kind::Touch, "scene text"}, std::pair{Kind::Bullet, "bullet hint"},
+                                         std::pair{Kind::Missile, "missile hint"}}) {
+        StartEngine();
+        GameManager& gm = Session();
+        Scene& scene = *engine->ActiveScene();
+        gm.lossHintText = MakeText(scene, "Hint");
+        gm.bulletLossHint = "bullet hint";
+        gm.missileLossHint = "missile hint";
+        GameObject& culprit = scene.CreateObject("Culprit");
+        culprit.SetActive(false);  // the shot's flight plays no part
+        if (kind == Kind::Bullet)
+            culprit.AddComponent<Bullet>();
+        if (kind == Kind::Missile)
+            culprit.AddComponent<Missile>();
+        GameObject& later = scene.CreateObject("LaterShot");
+        later.SetActive(false);
+        later.AddComponent<Bullet>();
+
+        gm.LoseTo(culprit.transform());
+        gm.LoseTo(later.transform());  // the play is already lost
+        EXPECT_FALSE(gm.playerWon);
+        EXPECT_EQ(TextOf(gm.lossHintText), expected) << static_cast<int>(kind);
+    }
 }
 
 TEST_F(GameManagerTest, WinningTheTutorialStoresLevelOne) {
