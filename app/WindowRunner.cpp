@@ -71,6 +71,11 @@ int RunWindow(const WindowRunOptions& options) {
         PauseMenu* menu = PauseMenu::Instance.Get();
         return menu && menu->HandleQuitRequest();
     };
+    // A play left for another window waits paused for the player (Pause does nothing off play).
+    loop.onFocusLost = [] {
+        if (PauseMenu* menu = PauseMenu::Instance.Get())
+            menu->Pause();
+    };
     FrameProfileWriter profiler;
     uint64_t frame = 0;
     if (!options.profileFile.empty()) {

@@ -3,7 +3,8 @@
 // movement, no physics, no timed routine goes on) until Resume puts the old scale back, so that a
 // play paused and resumed goes on exactly as it would have. The pause panel offers resume, retry
 // (the level again) and the settings. Escape in the window is Back (HandleBack); closing the window
-// asks first (HandleQuitRequest) with a panel whose buttons quit or stay.
+// asks first (HandleQuitRequest) with a panel whose buttons quit or stay. The window losing its focus
+// during play pauses it too (app/WindowRunner.cpp).
 // Button actions: Pause, Resume, Retry, AskToQuit, Quit, StayInGame.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"

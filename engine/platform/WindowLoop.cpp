@@ -53,6 +53,8 @@ void RunWindowLoop(Engine& engine, Window& window, const WindowLoopOptions& opti
             break;
         if (events.back && !(options.onBack && options.onBack()))
             break;
+        if (events.focusLost && options.onFocusLost)
+            options.onFocusLost();
         if (!pump.HasFocus()) {
             // Paused: no Tick, no new frame; the time away is not played as one long frame.
             SDL_WaitEventTimeout(nullptr, 100);

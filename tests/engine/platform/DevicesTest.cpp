@@ -273,6 +273,41 @@ TEST(WindowLoopTest, EscapeAndCloseGoToTheGameFirst) {
     }
 }
 
+// A focus loss is the game's to hear once, whatever else the window says meanwhile, and again after
+// the focus came back and went once more.
+TEST(WindowLoopTest, EachFocusLossIsToldToTheGameOnce) {
+    Engine engine;
+    engine.AddSceneToBuild(0, "Game", [](Scene& s) { s.CreateObject("Counter").AddComponent<FrameCounter>(); });
+    auto window = OffscreenWindow(90, 160);
+    ASSERT_NE(window, nullptr);
+    engine.GetTime().targetFrameRate = 0;
+    const auto push = [&](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = window->Id();
+        e.window.event = what;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    };
+    int told = 0, frames = 0;
+    WindowLoopOptions o;
+    o.maxFrames = 4;
+    o.onFocusLost = [&] { ++told; };
+    o.beforeFrame = [&] {
+        ++frames;
+        if (frames == 1) {  // away, minimised, back: one loss
+            push(SDL_WINDOWEVENT_FOCUS_LOST);
+            push(SDL_WINDOWEVENT_MINIMIZED);
+            push(SDL_WINDOWEVENT_FOCUS_GAINED);
+        } else if (frames == 3) {  // and away again
+            push(SDL_WINDOWEVENT_FOCUS_LOST);
+            push(SDL_WINDOWEVENT_FOCUS_GAINED);
+        }
+    };
+    RunWindowLoop(engine, *window, o);
+    EXPECT_EQ(frames, 4);
+    EXPECT_EQ(told, 2) << "the loss, and the loss after the focus came back; a minimise meanwhile is the same loss";
+}
+
 // SIGTERM (a logout, a shutdown) or Ctrl+C ends the loop in order, even when the game would keep
 // the window open to ask about a close: the quit step still runs.
 TEST(WindowLoopTest, TerminationSignalsEndTheLoopWithoutAsking) {
