@@ -1,5 +1,6 @@
 // Fuzzes the stored preferences reader: whatever prefs.json holds, loading never fails the game;
-// what was read saves and loads back the same. The first look at the text (PrefsFileScan) keeps
+// what was read saves and loads back the same, and a save of a file read as one object of keys
+// holds every key of it with its value as it was. The first look at the text (PrefsFileScan) keeps
 // every value the JSON parser can read as it was, and what it gives the parser is still JSON.
 #include <unistd.h>
 
@@ -56,6 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PlayerPrefs first(dir.string());
     if (!first.Write())
         std::abort();
+    const nlohmann::json before = nlohmann::json::parse(data, data + size, nullptr, false);
+    if (before.is_object() && !fs::exists(dir / "prefs.json.unreadable-1")) {
+        std::ifstream saved(dir / "prefs.json", std::ios::binary);
+        if (nlohmann::json::parse(saved, nullptr, false) != before)
+            std::abort();  // nothing the file held was dropped or changed by a save that did not touch it
+    }
     PlayerPrefs second(dir.string());
     if (second.Values() != first.Values())
         std::abort();  // a saved file reads back as it was

@@ -29,25 +29,37 @@ namespace {
 constexpr size_t kMaxBytes = 1u << 20;
 constexpr size_t kMaxDepth = 64;
 
-// One stored value, or nullopt (with why) when it has none of the three types or does not fit one.
-std::optional<PrefValue> ReadValue(const nlohmann::json& v, std::string& why) {
-    if (v.is_number_unsigned()) {
-        if (v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max()))
-            return static_cast<int>(v.get<uint64_t>());
-    } else if (v.is_number_integer()) {
-        const int64_t i = v.get<int64_t>();
-        if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max())
-            return static_cast<int>(i);
-    } else if (v.is_number_float()) {
-        if (std::abs(v.get<double>()) <= std::numeric_limits<float>::max())
-            return static_cast<float>(v.get<double>());
-    } else if (v.is_string()) {
+constexpr int kLeast = std::numeric_limits<int>::min(), kMost = std::numeric_limits<int>::max();
+
+// One stored value, or nullopt (with why) when it has none of the three types. A whole number reads
+// as an integer, 5.0 as 5 (hand edits and other writers often put the fraction), and one beyond the
+// int range as its nearest end, with beyond set: the game's own counts saturate the same way, and a
+// level or a coin count above them is not worth less than one at them.
+std::optional<PrefValue> ReadValue(const nlohmann::json& v, bool& beyond, std::string& why) {
+    if (v.is_string())
         return v.get<std::string>();
+    if (!v.is_number()) {
+        why = "expected an integer, a number or a text, not " + std::string(v.type_name()) + "; it reads as its default";
+        return std::nullopt;
     }
-    why = v.is_number_integer() ? v.dump() + " is outside -2147483648 … 2147483647"
-          : v.is_number()       ? v.dump() + " is beyond the range of a stored number"
-                                : "expected an integer, a number or a text, not " + std::string(v.type_name());
-    return std::nullopt;
+    const double d = v.get<double>();  // exact within the int range, and a number beyond it still beyond
+    if (std::trunc(d) != d)
+        return static_cast<float>(d);  // a fraction: always well within a float's range
+    beyond = d < kLeast || d > kMost;
+    return d < kLeast ? kLeast : d > kMost ? kMost : static_cast<int>(d);
+}
+
+// How a default is named in a warning: as the file would have it.
+std::string Named(int value) { return std::to_string(value); }
+std::string Named(float value) {
+    std::string out;
+    JsonText::AppendFloat(out, value);
+    return out;
+}
+std::string Named(std::string_view value) {
+    std::string out;
+    JsonText::AppendString(out, value, JsonText::BadUtf8::Replace);
+    return out;
 }
 
 }  // namespace
@@ -121,13 +133,23 @@ void PlayerPrefs::Load() {
                 throw std::runtime_error("the top level is not an object");
             // A key that cannot be read falls back to its default alone; the others are kept.
             for (const auto& item : doc.items()) {
+                const auto token = scan.stored.find(item.key());
+                std::string text = token != scan.stored.end() ? token->second : item.value().dump();
                 const auto setAside = scan.unreadable.find(item.key());
-                std::string why = setAside != scan.unreadable.end() ? setAside->second : "";
-                std::optional<PrefValue> value = why.empty() ? ReadValue(item.value(), why) : std::nullopt;
+                std::string why = setAside != scan.unreadable.end() ? setAside->second + "; it reads as its default" : "";
+                bool beyond = false;
+                std::optional<PrefValue> value = why.empty() ? ReadValue(item.value(), beyond, why) : std::nullopt;
                 if (value)
                     loaded[item.key()] = std::move(*value);
-                else
-                    Log::Warning(filePath + ": /" + item.key() + ": " + why + "; it reads as its default");
+                if (beyond)
+                    saturated.insert(item.key());
+                if (!why.empty()) {
+                    Log::Warning(filePath + ": /" + item.key() + ": " + why);
+                    warned.insert(item.key());
+                }
+                // Until the game writes the key, a save writes back what the file held: a value this
+                // build cannot read may be one a newer build or a hand edit meant, and is not ours to drop.
+                inFile[item.key()] = std::move(text);
             }
         } catch (const std::exception& e) {
             problem = e.what();
@@ -137,6 +159,9 @@ void PlayerPrefs::Load() {
         values = std::move(loaded);
         return;
     }
+    inFile.clear();
+    warned.clear();
+    saturated.clear();
     // Keep the unreadable file for inspection; never overwrite an earlier one.
     std::string aside;
     for (int n = 1;; ++n) {
@@ -156,24 +181,35 @@ bool PlayerPrefs::Write() {
 }
 
 const std::string& PlayerPrefs::Serialized() const {
-    // Keys in the map's order, which is the order a JSON object keeps them in.
+    // Keys in the maps' order, which is the order a JSON object keeps them in: the values, merged
+    // with the texts of the keys the game has not written since the load (which win for a key in both).
     std::string& out = serialized;
     out.clear();
-    out += values.empty() ? "{}" : "{\n";
-    bool first = true;
-    for (const auto& [key, value] : values) {
-        out += first ? "  " : ",\n  ";
-        first = false;
-        JsonText::AppendString(out, key);
+    const bool empty = values.empty() && inFile.empty();
+    out += empty ? "{}" : "{\n";
+    auto v = values.begin();
+    auto f = inFile.begin();
+    while (v != values.end() || f != inFile.end()) {
+        const bool fromFile = v == values.end() || (f != inFile.end() && f->first <= v->first);
+        out += v == values.begin() && f == inFile.begin() ? "  " : ",\n  ";
+        JsonText::AppendString(out, fromFile ? f->first : v->first);
         out += ": ";
-        if (const int* i = std::get_if<int>(&value))
+        if (fromFile) {
+            out += f->second;
+            if (v != values.end() && v->first == f->first)
+                ++v;
+            ++f;
+            continue;
+        }
+        if (const int* i = std::get_if<int>(&v->second))
             JsonText::AppendInt(out, *i);
-        else if (const float* f = std::get_if<float>(&value))
-            JsonText::AppendFloat(out, *f);
+        else if (const float* x = std::get_if<float>(&v->second))
+            JsonText::AppendFloat(out, *x);
         else
-            JsonText::AppendString(out, std::get<std::string>(value));
+            JsonText::AppendString(out, std::get<std::string>(v->second));
+        ++v;
     }
-    out += values.empty() ? "\n" : "\n}\n";
+    out += empty ? "\n" : "\n}\n";
     return out;
 }
 
@@ -210,6 +246,7 @@ void PlayerPrefs::Notify(const std::string& key, const PrefValue* value) {
 }
 
 void PlayerPrefs::Set(std::string_view key, PrefValue value) {
+    Forget(key);
     auto it = values.find(key);
     if (it == values.end())
         it = values.emplace(std::string(key), value).first;
@@ -219,6 +256,7 @@ void PlayerPrefs::Set(std::string_view key, PrefValue value) {
 }
 
 bool PlayerPrefs::Remove(std::string_view key) {
+    Forget(key);
     const auto it = values.find(key);
     if (it == values.end())
         return false;
@@ -228,43 +266,109 @@ bool PlayerPrefs::Remove(std::string_view key) {
     return true;
 }
 
-namespace {
-// The stored value of key when it has type T, else nullptr (no prefs system, no key, other type).
-template <class T>
-const T* Stored(std::string_view key) {
-    const PlayerPrefs* p = PlayerPrefs::Get();
+void PlayerPrefs::Forget(std::string_view key) {
+    if (const auto f = inFile.find(key); f != inFile.end())
+        inFile.erase(f);
+    if (const auto w = warned.find(key); w != warned.end())
+        warned.erase(w);
+    if (const auto b = saturated.find(key); b != saturated.end())
+        saturated.erase(b);
+}
+
+void PlayerPrefs::WarnIfSaturated(std::string_view key, int value) {
+    if (saturated.find(key) != saturated.end())
+        Warn(key, Shown(key, value) + " is outside -2147483648 … 2147483647", Named(value));
+}
+
+void PlayerPrefs::Warn(std::string_view key, const std::string& what, const std::string& readsAs) {
+    if (warned.find(key) != warned.end())
+        return;
+    warned.emplace(key);
+    Log::Warning(filePath + ": /" + std::string(key) + ": " + what + "; it reads as " + readsAs);
+}
+
+std::string PlayerPrefs::Shown(std::string_view key, const PrefValue& value) const {
+    constexpr size_t kLongest = 40;  // a longer text is named by its type alone, a longer number cut
+    const auto f = inFile.find(key);
+    const bool text = std::holds_alternative<std::string>(value);
+    std::string shown = f != inFile.end()                 ? f->second
+                        : std::holds_alternative<int>(value) ? Named(std::get<int>(value))
+                        : text                               ? Named(std::get<std::string>(value))
+                                                             : Named(std::get<float>(value));
+    if (shown.size() <= kLongest)
+        return shown;
+    return text ? "a text" : shown.substr(0, kLongest) + "…";
+}
+
+PlayerPrefs* PlayerPrefs::Holding(std::string_view key, const PrefValue*& value) {
+    value = nullptr;
+    PlayerPrefs* p = Get();
     if (!p)
         return nullptr;
-    const auto it = p->Values().find(key);
-    return it == p->Values().end() ? nullptr : std::get_if<T>(&it->second);
+    if (const auto it = p->values.find(key); it != p->values.end())
+        value = &it->second;
+    return p;
 }
-}  // namespace
+
+std::optional<int> PlayerPrefs::ReadInt(std::string_view key, int def) {
+    const PrefValue* v = nullptr;
+    PlayerPrefs* p = Holding(key, v);
+    if (!v)
+        return std::nullopt;
+    if (const int* i = std::get_if<int>(v))
+        return *i;
+    // A whole float the game set itself reads as it will after a save and a restart.
+    const float* f = std::get_if<float>(v);
+    if (f && std::trunc(*f) == *f && *f >= -2147483648.0f && *f < 2147483648.0f)
+        return static_cast<int>(*f);
+    p->Warn(key, "expected an integer, not " + p->Shown(key, *v), Named(def));
+    return std::nullopt;
+}
 
 int PlayerPrefs::GetInt(std::string_view key, int def) {
-    const int* v = Stored<int>(key);
-    return v ? *v : def;
+    const std::optional<int> v = ReadInt(key, def);
+    if (v)
+        Get()->WarnIfSaturated(key, *v);
+    return v.value_or(def);
 }
 
 int PlayerPrefs::GetInt(std::string_view key, int def, int least, int most) {
-    const int* v = Stored<int>(key);
+    const std::optional<int> v = ReadInt(key, def);
     if (!v)
         return def;
-    if (*v >= least && *v <= most)
+    PlayerPrefs* p = Get();
+    if (*v >= least && *v <= most) {
+        p->WarnIfSaturated(key, *v);
         return *v;
-    const PlayerPrefs* p = Get();
-    Log::Warning(p->filePath + ": /" + std::string(key) + ": " + std::to_string(*v) + " is outside " +
-                 std::to_string(least) + " … " + std::to_string(most) + "; it reads as " + std::to_string(def));
+    }
+    p->Warn(key, p->Shown(key, *v) + " is outside " + std::to_string(least) + " … " + std::to_string(most), Named(def));
     return def;
 }
 
 float PlayerPrefs::GetFloat(std::string_view key, float def) {
-    const float* v = Stored<float>(key);
-    return v ? *v : def;
+    const PrefValue* v = nullptr;
+    PlayerPrefs* p = Holding(key, v);
+    if (!v)
+        return def;
+    if (const float* f = std::get_if<float>(v))
+        return *f;
+    if (const int* i = std::get_if<int>(v)) {
+        p->WarnIfSaturated(key, *i);
+        return static_cast<float>(*i);
+    }
+    p->Warn(key, "expected a number, not " + p->Shown(key, *v), Named(def));
+    return def;
 }
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view def) {
-    const std::string* v = Stored<std::string>(key);
-    return v ? *v : std::string(def);
+    const PrefValue* v = nullptr;
+    PlayerPrefs* p = Holding(key, v);
+    if (!v)
+        return std::string(def);
+    if (const std::string* s = std::get_if<std::string>(v))
+        return *s;
+    p->Warn(key, "expected a text, not " + p->Shown(key, *v), Named(def));
+    return std::string(def);
 }
 
 void PlayerPrefs::SetInt(std::string_view key, int value) {
@@ -293,6 +397,7 @@ void PlayerPrefs::DeleteAll() {
         return;
     while (!p->values.empty())
         p->Remove(p->values.begin()->first);
+    p->inFile.clear();
 }
 bool PlayerPrefs::Save() {
     PlayerPrefs* p = Get();

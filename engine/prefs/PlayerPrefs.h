@@ -7,16 +7,21 @@
 // write is atomic (temporary file, flushed to disk, renamed): a crash during a save leaves the old
 // file or the new one, never a torn one. A file that cannot be
 // read is kept aside as prefs.json.unreadable-<n> with a warning, and play goes on from defaults;
-// only regular files up to 1 MiB are read. A single key whose value is of no type here (or does not
-// fit one, even beyond a double: PrefsFileScan.h) reads as its default with a warning naming it, and
-// the other keys are kept. A value stored
-// with another type reads as the caller's default. Temporary files left by a killed save are removed
-// when the prefs are loaded.
+// only regular files up to 1 MiB are read. A single key whose value is of no type here (a list, an
+// object, true, null, a text that is not valid UTF-8: PrefsFileScan.h) reads as its default with a
+// warning naming it, and the other keys are kept. A whole number reads as an integer (5.0 as 5), and
+// one beyond the int range as its nearest end, with a warning when it is read. A value read as another type than it
+// has reads as the caller's default, with a warning naming the key and what was expected (an int
+// reads as a float, a whole float as an int); one warning per key for the life of the system. Until
+// the game writes a key (Set, Remove), a save writes back the value's text as the file had it, read
+// or not. Temporary files left by a killed save are removed when the prefs are loaded.
 //
 // The static readers use the current engine's PlayerPrefs system; without one they read defaults and
 // writes are dropped.
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -81,14 +86,31 @@ private:
     void Load();
     void RemoveStaleTemporaries();
     bool WriteFile();
-    // The file's text (as nlohmann's dump(2) writes the values), made in a buffer kept for the next.
+    // The file's text (the values as nlohmann's dump(2) writes them, the texts kept from the file as
+    // they were), made in a buffer kept for the next.
     const std::string& Serialized() const;
     void Report(const std::vector<std::string>& errors);
     void Notify(const std::string& key, const PrefValue* value);
+    // The key is the game's now: its text from the file and its warning go.
+    void Forget(std::string_view key);
+    // "<file>: /<key>: <what>; it reads as <readsAs>", once per key.
+    void Warn(std::string_view key, const std::string& what, const std::string& readsAs);
+    // The warning for a value read as an int whose number in the file is beyond the int range.
+    void WarnIfSaturated(std::string_view key, int value);
+    // The stored value as a warning names it: its text in the file, else as a save would write it.
+    std::string Shown(std::string_view key, const PrefValue& value) const;
+    // The current system (nullptr without one), and in value what it holds for key (else nullptr).
+    static PlayerPrefs* Holding(std::string_view key, const PrefValue*& value);
+    // The value of key as an integer; nullopt when there is none or (with a warning) it is not one.
+    static std::optional<int> ReadInt(std::string_view key, int defaultValue);
 
     std::string dataDir;
     std::string filePath;
     std::map<std::string, PrefValue, std::less<>> values;
+    // Keys loaded from the file and not written by the game since → their value's text in the file.
+    std::map<std::string, std::string, std::less<>> inFile;
+    std::set<std::string, std::less<>> warned;  // keys warned about since the load
+    std::set<std::string, std::less<>> saturated;  // keys whose whole number in the file is beyond an int
     std::vector<Listener> listeners;
     bool saveFailed = false;
     mutable std::string serialized;

@@ -61,27 +61,33 @@ std::optional<std::string> Decoded(std::string_view token) {
     }
 }
 
-// Why the value token at the start of a top-level value cannot be stored, or "" when the parser
-// may have it.
-std::string Unreadable(std::string_view token) {
-    if (token[0] == '[' || token[0] == '{')
-        return std::string("expected an integer, a number or a text, not ") + (token[0] == '[' ? "array" : "object");
-    if (token[0] == '"')
-        return Decoded(token) ? "" : "not a valid text (bad UTF-8 or a bad escape)";
-    if (token[0] == '-' || (token[0] >= '0' && token[0] <= '9')) {
-        const std::string number(token);
-        char* stop = nullptr;
-        const double value = std::strtod(number.c_str(), &stop);
-        if (stop == number.c_str() + number.size() && std::isinf(value))
-            return number + " is beyond the range of a stored number";
+// What the parser is given for a top-level value token: the token itself, or a stand-in (null,
+// with why it cannot be stored; or a finite number for one beyond a double, which the parser refuses).
+std::string_view StandIn(std::string_view token, std::string& why) {
+    if (token[0] == '[' || token[0] == '{') {
+        why = std::string("expected an integer, a number or a text, not ") + (token[0] == '[' ? "array" : "object");
+        return "null";
     }
-    return "";
+    if (token[0] == '"') {
+        if (Decoded(token))
+            return token;
+        why = "not a valid text (bad UTF-8 or a bad escape)";
+        return "null";
+    }
+    // Also a word the parser refuses outright that strtod reads as infinite ("-Infinity", as some
+    // writers put it): better read as a number than the whole file lost.
+    const std::string number(token);
+    char* stop = nullptr;
+    const double value = std::strtod(number.c_str(), &stop);
+    if (stop == number.c_str() + number.size() && std::isinf(value))
+        return value < 0 ? "-1.7976931348623157e308" : "1.7976931348623157e308";
+    return token;
 }
 
 }  // namespace
 
 PrefsFileScan PrefsFileScan::Of(std::string_view s) {
-    PrefsFileScan as{std::string(s), {}};
+    PrefsFileScan as{std::string(s), {}, {}};
     PrefsFileScan scan;
     size_t i = SkipSpace(s, 0);
     if (i == s.size() || s[i] != '{')
@@ -108,8 +114,9 @@ PrefsFileScan PrefsFileScan::Of(std::string_view s) {
         if (end == kEnd || end == start)
             return as;
         const std::string_view value = s.substr(start, end - start);
-        std::string why = Unreadable(value);
-        scan.text.append(s.substr(i, keyEnd - i)).append(":").append(why.empty() ? value : "null");
+        std::string why;
+        scan.text.append(s.substr(i, keyEnd - i)).append(":").append(StandIn(value, why));
+        scan.stored[*key] = std::string(value);
         if (why.empty())
             scan.unreadable.erase(*key);
         else

@@ -190,6 +190,24 @@ TEST_F(AutoplayTest, WinsTheLevelsWithArmedEnemies) {
         << "every blast and reflection answers a shot: " << total.dump();
 }
 
+// A file written by hand or by another tool, with whole numbers put as fractions and a key this
+// build has no use for: the stored level is played, the coins won add to the stored ones, and the
+// key it could not read is still in the file after the win's save.
+TEST_F(AutoplayTest, AHandWrittenFileKeepsItsProgress) {
+    std::ofstream(dir / "data" / "prefs.json") << R"({"LevelTemporary": 5.0, "CoinsTemporary": 100.0, "Later": {"a": [1]}})";
+    HeadlessOptions o = Autoplay(60.0);
+    o.stopAtEnd = true;
+    const Run r = Headless(o);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.summary.value("level", -1), 5) << r.summary.dump();
+    ASSERT_EQ(r.summary.value("result", ""), "won") << r.summary.dump();
+    const json stored = StoredPrefs();
+    EXPECT_EQ(stored.value("LevelTemporary", -1), 6) << stored.dump();
+    EXPECT_EQ(stored.value("CoinsTemporary", -1), 100 + r.summary.value("coinsWon", -100)) << stored.dump();
+    EXPECT_EQ(r.summary.value("coins", -1), stored.value("CoinsTemporary", -2));
+    EXPECT_EQ(stored.value("Later", json()), json::parse(R"({"a": [1]})")) << stored.dump();
+}
+
 }  // namespace
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <signal.h>
@@ -93,13 +94,16 @@ TEST_F(PlayerPrefsTest, TheFileReadsAsTheJsonOfTheValuesAfterEverySave) {
     EXPECT_EQ(Read(file), expected());
 }
 
+// Values the game set itself read as they will after a save and a restart.
 TEST_F(PlayerPrefsTest, AValueOfAnotherTypeReadsAsTheDefault) {
     auto e = Run();
     PlayerPrefs::SetString("LevelTemporary", "three");
     PlayerPrefs::SetFloat("Coins", 2.5f);
+    PlayerPrefs::SetFloat("Whole", 3.0f);
     EXPECT_EQ(PlayerPrefs::GetInt("LevelTemporary", 7), 7);
     EXPECT_EQ(PlayerPrefs::GetInt("Coins", 5), 5);
     EXPECT_EQ(PlayerPrefs::GetString("Coins", "none"), "none");
+    EXPECT_EQ(PlayerPrefs::GetInt("Whole"), 3);
 }
 
 TEST_F(PlayerPrefsTest, UnreadableFilesAreKeptAsideAndPlayGoesOnFromDefaults) {
@@ -154,56 +158,129 @@ TEST_F(PlayerPrefsTest, AFailedSaveLeavesTheStoredFileAsItWas) {
     }
 }
 
-TEST_F(PlayerPrefsTest, AKeyThatCannotBeReadFallsBackAloneWithAWarningNamingIt) {
+// Every kind of stored value, read as the game reads it: what the read gives, the one warning it is
+// worth (read twice, as the menu and the game both read the level), and what the next save leaves
+// in the file (what the file held, until the game writes the key), the other keys kept throughout.
+TEST_F(PlayerPrefsTest, AStoredValueReadsAsAskedWithOneWarningAndASaveKeepsWhatTheFileHeld) {
+    enum Ask { Level, Number, Text };  // GetInt(key, 0, 0, max) as the game reads its level; GetFloat(key, 1); GetString(key, "off")
     const std::string deep = std::string(100, '[') + std::string(100, ']');
-    const std::pair<std::string, std::string> bad[] = {
-        // (the stored value, the warning after "/LevelTemporary: ")
-        {"2147483648", "2147483648 is outside -2147483648 … 2147483647"},
-        {"-2147483649", "-2147483649 is outside -2147483648 … 2147483647"},
-        {"18446744073709551611", "18446744073709551611 is outside -2147483648 … 2147483647"},
-        {"1e39", "1e+39 is beyond the range of a stored number"},
-        // Values the JSON parser refuses outright, with the whole file.
-        {"1e400", "1e400 is beyond the range of a stored number"},
-        {"-1E+400", "-1E+400 is beyond the range of a stored number"},
-        {"1" + std::string(400, '0'), "1" + std::string(400, '0') + " is beyond the range of a stored number"},
-        {"\"\xff\xfe\"", "not a valid text (bad UTF-8 or a bad escape)"},
-        {"\"\\ud800\"", "not a valid text (bad UTF-8 or a bad escape)"},
-        {"\"tab\there\"", "not a valid text (bad UTF-8 or a bad escape)"},
-        {deep, "expected an integer, a number or a text, not array"},
-        {"[1e400, \"]\"]", "expected an integer, a number or a text, not array"},
-        {"{\"level\": 3}", "expected an integer, a number or a text, not object"},
-        {"true", "expected an integer, a number or a text, not boolean"},
-        {"null", "expected an integer, a number or a text, not null"},
+    const std::string huge = "1" + std::string(400, '0');
+    const std::string noType = "expected an integer, a number or a text, not ";
+    const std::string badText = "not a valid text (bad UTF-8 or a bad escape); it reads as its default";
+    const std::string beyond = " is outside -2147483648 … 2147483647; it reads as ";
+    struct Case {
+        Ask ask;
+        std::string stored;
+        PrefValue reads;
+        std::string warning;  // after "prefs.json: /Stored: "; empty: none
     };
-    for (const auto& [value, why] : bad) {
+    const Case cases[] = {
+        {Level, "5", 5, ""},
+        {Level, "5.0", 5, ""},
+        {Level, "2147483647.0", 2147483647, ""},
+        {Level, "\"7\"", 0, "expected an integer, not \"7\"; it reads as 0"},
+        {Level, "\"five\"", 0, "expected an integer, not \"five\"; it reads as 0"},
+        {Level, "\"" + std::string(60, 'x') + "\"", 0, "expected an integer, not a text; it reads as 0"},
+        {Level, "5.5", 0, "expected an integer, not 5.5; it reads as 0"},
+        {Level, "true", 0, noType + "boolean; it reads as its default"},
+        {Level, "null", 0, noType + "null; it reads as its default"},
+        {Level, "{\"level\": 3}", 0, noType + "object; it reads as its default"},
+        {Level, "[1e400, \"]\"]", 0, noType + "array; it reads as its default"},
+        {Level, deep, 0, noType + "array; it reads as its default"},
+        {Level, "\"\xff\xfe\"", 0, badText},
+        {Level, "\"\\ud800\"", 0, badText},
+        {Level, "\"tab\there\"", 0, badText},
+        // Whole numbers beyond an int saturate, as the game's own counts do.
+        {Level, "2147483648", 2147483647, "2147483648" + beyond + "2147483647"},
+        {Level, "99999999999", 2147483647, "99999999999" + beyond + "2147483647"},
+        {Level, "18446744073709551611", 2147483647, "18446744073709551611" + beyond + "2147483647"},
+        {Level, "1e39", 2147483647, "1e39" + beyond + "2147483647"},
+        {Level, "1e400", 2147483647, "1e400" + beyond + "2147483647"},
+        {Level, "-Infinity", 0, "-Infinity is outside 0 … 2147483647; it reads as 0"},
+        {Level, huge, 2147483647, huge.substr(0, 40) + "…" + beyond + "2147483647"},
+        // Below what the game allows: the default, warned about once.
+        {Level, "-3", 0, "-3 is outside 0 … 2147483647; it reads as 0"},
+        {Level, "-1E+400", 0, "-1E+400 is outside 0 … 2147483647; it reads as 0"},
+        {Number, "0.1", 0.1f, ""},
+        {Number, "1", 1.0f, ""},
+        {Number, "\"loud\"", 1.0f, "expected a number, not \"loud\"; it reads as 1.0"},
+        {Text, "\"on\"", std::string("on"), ""},
+        {Text, "5", std::string("off"), "expected a text, not 5; it reads as \"off\""},
+    };
+    const auto read = [](Ask ask) -> PrefValue {
+        if (ask == Level)
+            return PlayerPrefs::GetInt("Stored", 0, 0, std::numeric_limits<int>::max());
+        if (ask == Number)
+            return PlayerPrefs::GetFloat("Stored", 1.0f);
+        return PlayerPrefs::GetString("Stored", "off");
+    };
+    const fs::path file = dir / "prefs.json";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.substr(0, 60));
         fs::create_directories(dir);
-        {
-            std::ofstream(dir / "prefs.json") << "{\"Music\": \"on\",\n \"LevelTemporary\": " << value
-                                              << ", \"CoinsTemporary\": 12, \"Volume\": 0.5}";
+        { std::ofstream(file) << "{\"Music\": \"on\",\n \"Stored\": " << c.stored << ", \"CoinsTemporary\": 12}"; }
+        for (int start = 0; start < 2; ++start) {  // the first start saves; the second reads that save
+            MemoryLogSink sink;
+            auto e = Run();
+            EXPECT_EQ(read(c.ask), c.reads);
+            EXPECT_EQ(read(c.ask), c.reads);
+            std::vector<std::string> warnings;
+            for (const auto& line : sink.lines)
+                warnings.push_back(line.text);
+            const std::vector<std::string> expected = c.warning.empty()
+                                                          ? std::vector<std::string>{}
+                                                          : std::vector<std::string>{file.string() + ": /Stored: " + c.warning};
+            EXPECT_EQ(warnings, expected);
+            EXPECT_EQ(PlayerPrefs::GetString("Music"), "on") << "the other keys are kept";
+            EXPECT_EQ(PlayerPrefs::GetInt("CoinsTemporary"), 12 + start);
+            PlayerPrefs::SetInt("CoinsTemporary", 13);
+            ASSERT_TRUE(PlayerPrefs::SaveNow());
+            const std::string saved = Read(file);
+            EXPECT_TRUE(saved.ends_with("\"Stored\": " + c.stored + "\n}\n")) << saved.substr(0, 200);
+            EXPECT_NE(saved.find("\"CoinsTemporary\": 13"), std::string::npos) << saved.substr(0, 200);
         }
+        // Once the game writes the key, the file holds what the game wrote.
+        auto e = Run();
+        PlayerPrefs::SetInt("Stored", 6);
+        ASSERT_TRUE(PlayerPrefs::SaveNow());
+        EXPECT_EQ(Read(file), "{\n  \"CoinsTemporary\": 13,\n  \"Music\": \"on\",\n  \"Stored\": 6\n}\n");
+    }
+}
+
+// Setting or deleting a key the file held, read or not, replaces it; a key left alone is written
+// back as it was, and the file stays one whose keys read as before.
+TEST_F(PlayerPrefsTest, WhatTheGameWritesReplacesWhatTheFileHeld) {
+    fs::create_directories(dir);
+    {
+        std::ofstream(dir / "prefs.json")
+            << R"({"A": true, "B": 1e400, "C": [1, 2], "D": 5.0, "E": "x", "B": 2.50, "F": {"g": null}})";
+    }
+    {
         MemoryLogSink sink;
         auto e = Run();
-        EXPECT_EQ(PlayerPrefs::GetInt("LevelTemporary", 1), 1) << value;
-        EXPECT_FALSE(PlayerPrefs::HasKey("LevelTemporary")) << value;
-        EXPECT_EQ(PlayerPrefs::GetInt("CoinsTemporary"), 12) << value << ": the other keys are kept";
-        EXPECT_EQ(PlayerPrefs::GetString("Music"), "on") << value;
-        EXPECT_EQ(PlayerPrefs::GetFloat("Volume"), 0.5f) << value;
-        EXPECT_TRUE(sink.Contains(LogLevel::Warning, "prefs.json: /LevelTemporary: " + why + "; it reads as its default"))
-            << value << "\n" << (sink.lines.empty() ? "" : sink.lines.front().text);
-        EXPECT_FALSE(fs::exists(dir / "prefs.json.unreadable-1")) << value;
+        EXPECT_FALSE(PlayerPrefs::HasKey("A"));
+        EXPECT_EQ(PlayerPrefs::GetFloat("B"), 2.5f) << "written twice: the later value counts";
+        PlayerPrefs::DeleteKey("A");
+        PlayerPrefs::SetInt("C", 3);
+        PlayerPrefs::SetString("E", "y");
+        ASSERT_TRUE(PlayerPrefs::SaveNow());
     }
-    // Written twice, the later value counts, as the parser has it.
-    { std::ofstream(dir / "prefs.json") << R"({"LevelTemporary": 1e400, "LevelTemporary": 4})"; }
+    EXPECT_EQ(Read(dir / "prefs.json"),
+              "{\n  \"B\": 2.50,\n  \"C\": 3,\n  \"D\": 5.0,\n  \"E\": \"y\",\n  \"F\": {\"g\": null}\n}\n");
     {
         auto e = Run();
-        EXPECT_EQ(PlayerPrefs::GetInt("LevelTemporary"), 4);
+        EXPECT_EQ(PlayerPrefs::GetInt("D"), 5);
+        PlayerPrefs::DeleteAll();
+        ASSERT_TRUE(PlayerPrefs::SaveNow());
     }
-    // A value of the right type outside what the caller allows falls back the same way.
+    EXPECT_EQ(Read(dir / "prefs.json"), "{}\n");
+    // A value of the right type outside what the caller allows falls back to the default; read with
+    // a wider range it is the stored value.
     { std::ofstream(dir / "prefs.json") << "{\"LevelTemporary\": -5}"; }
     MemoryLogSink sink;
     auto e = Run();
     EXPECT_EQ(PlayerPrefs::GetInt("LevelTemporary", 0, 0, 1000), 0);
-    EXPECT_TRUE(sink.Contains(LogLevel::Warning, "/LevelTemporary: -5 is outside 0 … 1000"));
+    EXPECT_TRUE(sink.Contains(LogLevel::Warning, "/LevelTemporary: -5 is outside 0 … 1000; it reads as 0"));
     EXPECT_EQ(PlayerPrefs::GetInt("LevelTemporary", 0, -10, 10), -5);
 }
 
