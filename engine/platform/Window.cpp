@@ -2,16 +2,23 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include <SDL.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/StartTimes.h"
+#include "engine/platform/NativeWindowSize.h"
 #include "engine/platform/TerminationSignal.h"
 
 namespace {
 bool IsDisplaylessDriver(const char* driver) {
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
                       std::strcmp(driver, "evdev") == 0);
+}
+
+double Seconds() {
+    return static_cast<double>(SDL_GetTicks64()) / 1000.0;
 }
 
 Uint32 WindowFlags(const SurfaceOptions& o) {
@@ -82,6 +89,7 @@ bool Window::Init(const SurfaceOptions& o, std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(window, context);
+    RefreshSize();
     StartTimes::Mark("context");
     if (!offscreen)
         SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
@@ -117,16 +125,25 @@ void Window::Present() {
         SDL_GL_SwapWindow(window);
 }
 
-glm::ivec2 Window::DrawableSize() const {
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window, &w, &h);
-    return {w, h};
-}
-
-glm::ivec2 Window::WindowSize() const {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    return {w, h};
+void Window::RefreshSize() {
+    WindowSizeReport report;
+    SDL_GetWindowSize(window, &report.sdlPoints.x, &report.sdlPoints.y);
+    SDL_GL_GetDrawableSize(window, &report.sdlPixels.x, &report.sdlPixels.y);
+    report.sdlFullscreen = IsFullscreen();
+    if (IsWindow())
+        report.nativePoints = NativeWindowSize(window);
+    const WindowSizeTracker::Fix fix = size.Observe(report, Seconds());
+    if (fix == WindowSizeTracker::Fix::None)
+        return;
+    const glm::ivec2 real = size.Points();
+    if (fix == WindowSizeTracker::Fix::LeaveFullscreen) {
+        Log::Info("window: the window manager kept the window at " + std::to_string(real.x) + "x" +
+                  std::to_string(real.y) + "; fullscreen is off");
+        SDL_SetWindowFullscreen(window, 0);
+    }
+    // Windowed now: SDL takes the size it is given as its copy.
+    SDL_SetWindowSize(window, real.x, real.y);
+    RefreshSize();
 }
 
 uint32_t Window::Id() const {
@@ -134,8 +151,11 @@ uint32_t Window::Id() const {
 }
 
 void Window::SetFullscreen(bool on) {
-    if (IsWindow())
-        SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!IsWindow())
+        return;
+    SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    size.Requested(Seconds());
+    RefreshSize();
 }
 
 bool Window::IsFullscreen() const {

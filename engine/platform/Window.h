@@ -14,6 +14,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/platform/SurfaceOptions.h"
+#include "engine/platform/WindowSizeTracker.h"
 
 struct SDL_Window;
 
@@ -34,10 +35,19 @@ public:
     // Shows the frame just drawn (window: swaps buffers; offscreen: nothing to show).
     void Present();
 
-    glm::ivec2 DrawableSize() const;  // pixels
-    glm::ivec2 WindowSize() const;    // screen coordinates (differs from pixels on high-DPI displays)
+    // The window's real size as of the last RefreshSize (WindowSizeTracker.h: SDL's own copy can lag
+    // it on X11, after fullscreen requests). WindowSize is in screen coordinates, which differ from
+    // pixels on high-DPI displays.
+    glm::ivec2 DrawableSize() const { return size.Pixels(); }
+    glm::ivec2 WindowSize() const { return size.Points(); }
+    // Reads the size again, and puts SDL right where its copy went stale (a refused fullscreen is
+    // left). The event pump calls it on the window's events and every frame while Settling.
+    void RefreshSize();
+    bool SizeSettling() const { return size.Settling(); }
     bool IsWindow() const { return options.mode == SurfaceOptions::Mode::Window; }
+    // Asks for desktop fullscreen or a window; the window manager may refuse (RefreshSize finds out).
     void SetFullscreen(bool on);
+    // SDL's flag: what was asked for, until a refusal is found (then false again).
     bool IsFullscreen() const;
     uint32_t Id() const;
 
@@ -46,6 +56,7 @@ private:
     bool Init(const SurfaceOptions& o, std::string& error);
 
     SurfaceOptions options;
+    WindowSizeTracker size;
     SDL_Window* window = nullptr;
     void* context = nullptr;  // SDL_GLContext
     bool videoInitialised = false;

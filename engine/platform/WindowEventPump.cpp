@@ -62,9 +62,13 @@ void WindowEventPump::BindKeyToButton(const std::string& keyName, std::string bu
 
 WindowEvents WindowEventPump::Pump() {
     WindowEvents out;
+    const glm::ivec2 sizeBefore = window.DrawableSize();
     SDL_Event e;
     while (SDL_PollEvent(&e))
         Handle(&e, out);
+    if (window.SizeSettling())
+        window.RefreshSize();  // a window manager's answer may come without an event of SDL's
+    out.resized = window.DrawableSize() != sizeBefore;
     out.terminate = TerminationRequested();
     return out;
 }
@@ -116,6 +120,7 @@ void WindowEventPump::Handle(const void* raw, WindowEvents& out) {
         case SDL_WINDOWEVENT:
             if (e.window.windowID != window.Id())
                 break;
+            window.RefreshSize();  // every event of the window's may follow a change of its size
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_MINIMIZED:
@@ -128,9 +133,6 @@ void WindowEventPump::Handle(const void* raw, WindowEvents& out) {
                     if (!focused)
                         out.focusGained = true;
                     focused = true;
-                    break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    out.resized = true;
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
                     out.quit = true;

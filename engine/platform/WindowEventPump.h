@@ -9,6 +9,9 @@
 //   - keys bound with BindKeyToButton → a press of that UI button (Input::QueueButtonPress);
 //   - what the loop itself must act on (quit, Escape, focus, resize, F11 / Alt+Enter fullscreen),
 //     returned as WindowEvents. Fullscreen is toggled here.
+// The window's size is read again on each of its events and, while a fullscreen request awaits the
+// window manager's answer, on every Pump (Window::RefreshSize), so that pointer positions and every
+// reader of Window::DrawableSize follow the real size, granted, refused or restored.
 // Losing focus releases every key and every pointer still down, since their release will not come.
 #include <memory>
 #include <string>
@@ -27,7 +30,7 @@ struct WindowEvents {
     bool back = false;  // Escape (the phone's back)
     bool focusLost = false;
     bool focusGained = false;
-    bool resized = false;
+    bool resized = false;  // the drawable's size changed during this Pump
     bool fullscreenToggled = false;
 };
 

@@ -159,9 +159,24 @@ TEST_F(Devices, FingersArriveInDrawablePixelsWithTheirIds) {
     engine.Tick(1.0f / 60.0f);
     ASSERT_EQ(input->PointerEvents().size(), 2u);
     EXPECT_EQ(input->PointerEvents()[0].pointerId, 7);
-    EXPECT_EQ(input->PointerEvents()[0].position,
-              glm::vec2(window->DrawableSize()) * glm::vec2(0.5f, 0.25f));
+    EXPECT_EQ(input->PointerEvents()[0].position, glm::vec2(window->DrawableSize()) * glm::vec2(0.5f, 0.25f));
     EXPECT_EQ(input->PointerEvents()[1].kind, PointerEvent::Kind::Up);
+}
+
+TEST_F(Devices, AResizedSurfaceIsReadAgainAndPointersFollowIt) {
+    SDL_SetWindowSize(SDL_GetWindowFromID(window->Id()), 320, 480);
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.fingerId = 3;
+    e.tfinger.x = 0.5f;
+    e.tfinger.y = 0.5f;
+    Push(e);
+    EXPECT_TRUE(pump->Pump().resized);
+    EXPECT_EQ(window->DrawableSize(), glm::ivec2(320, 480)) << "the renderer and the canvas read this";
+    engine.Tick(1.0f / 60.0f);
+    ASSERT_EQ(input->PointerEvents().size(), 1u);
+    EXPECT_EQ(input->PointerEvents()[0].position, glm::vec2(160, 240)) << "the new size, not the old";
+    EXPECT_FALSE(pump->Pump().resized) << "nothing changed since";
 }
 
 TEST(GamepadInputTest, RadialDeadZoneRescalesAndUpIsPositive) {
