@@ -62,6 +62,14 @@ protected:
         }
         Push(e);
     }
+    void Finger(Uint32 type, SDL_FingerID id, float x, float y) {  // x, y: fractions of the window
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        Push(e);
+    }
     void WindowEvent(Uint8 event) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
@@ -147,14 +155,8 @@ TEST_F(Devices, MouseDragBecomesPointerEventsAndFocusLossReleasesEverything) {
 }
 
 TEST_F(Devices, FingersArriveInDrawablePixelsWithTheirIds) {
-    SDL_Event e{};
-    e.type = SDL_FINGERDOWN;
-    e.tfinger.fingerId = 7;
-    e.tfinger.x = 0.5f;
-    e.tfinger.y = 0.25f;
-    Push(e);
-    e.type = SDL_FINGERUP;
-    Push(e);
+    Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f);
+    Finger(SDL_FINGERUP, 7, 0.5f, 0.25f);
     pump->Pump();
     engine.Tick(1.0f / 60.0f);
     ASSERT_EQ(input->PointerEvents().size(), 2u);
@@ -165,12 +167,7 @@ TEST_F(Devices, FingersArriveInDrawablePixelsWithTheirIds) {
 
 TEST_F(Devices, AResizedSurfaceIsReadAgainAndPointersFollowIt) {
     SDL_SetWindowSize(SDL_GetWindowFromID(window->Id()), 320, 480);
-    SDL_Event e{};
-    e.type = SDL_FINGERDOWN;
-    e.tfinger.fingerId = 3;
-    e.tfinger.x = 0.5f;
-    e.tfinger.y = 0.5f;
-    Push(e);
+    Finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f);
     EXPECT_TRUE(pump->Pump().resized);
     EXPECT_EQ(window->DrawableSize(), glm::ivec2(320, 480)) << "the renderer and the canvas read this";
     engine.Tick(1.0f / 60.0f);
