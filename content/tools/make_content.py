@@ -703,8 +703,9 @@ CAMERA_PITCH = 47
 
 def game_panel():
     # The level bar sits just under the pause button and the coins, with the kill percentage inside it;
-    # its badges stay clear of the pause button on a 21:9 phone.
-    inner = obj("InnerPart", [rt((0.5, 0), pivot=(0.5, 0), pos=(0, 140), size=(860, 115))], children=[
+    # its badges stay clear of the pause button on a 21:9 phone, and the next level's, grown at the
+    # last kill, of the coins.
+    inner = obj("InnerPart", [rt((0.5, 0), pivot=(0.5, 0), pos=(0, 155), size=(860, 115))], children=[
         obj("LevelSlider", [rt((0.5, 0), pivot=(0.5, 0), pos=(0, 30), size=(430, 46)),
                             image([0.2, 0.17, 0.35, 0.7], radius=23),
                             {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0, "wholeNumbers": True,
@@ -725,7 +726,7 @@ def game_panel():
 
 
 def coins_bar():
-    return obj("CoinsBar", [rt((1, 0), pivot=(1, 0), pos=(-36, 36), size=(270, 96)), image(DARK, radius=48)],
+    return obj("CoinsBar", [rt((1, 0), pivot=(1, 0), pos=(-36, 24), size=(270, 90)), image(DARK, radius=45)],
                children=[obj("Icon", [rt((0, 0.5), pivot=(0, 0.5), pos=(14, 0), size=(70, 70)),
                                       image(WHITE, "textures/coin.png")]),
                          label("Text", "0", 56, rt((0, 0), (1, 1), pivot=(0, 0.5), pos=(40, 0), size=(-100, 0)),

@@ -155,6 +155,11 @@ TEST_F(HudFramingTest, TheMenuAndThePlayRowsKeepClearOfEachOtherAtEveryPortraitS
     for (const glm::ivec2 size : {glm::ivec2(410, 960), glm::ivec2(432, 960), glm::ivec2(540, 960),
                                   glm::ivec2(600, 1000), glm::ivec2(768, 1024), glm::ivec2(540, 700)}) {
         Screen::SetSize(size.x, size.y);
+        // The next level's badge grows to 1.45 times its size about its middle at the last kill.
+        Rect grown = ScreenRect("Canvas/GamePanel/InnerPart/NextLevel");
+        grown = {grown.x - 0.225f * grown.width, grown.y - 0.225f * grown.height, 1.45f * grown.width,
+                 1.45f * grown.height};
+        EXPECT_FALSE(Overlap(grown, ScreenRect("Canvas/CoinsBar"))) << "grown badge at " << size.x << "x" << size.y;
         for (size_t k = 0; k < saberGrid->ChildCount(); ++k) {
             const Rect tile = saberGrid->GetChild(k)->gameObject().GetComponent<RectTransform>()->ScreenRect();
             EXPECT_GE(tile.x, 0.0f) << "shop tile " << k << " at " << size.x << "x" << size.y;
