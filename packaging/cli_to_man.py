@@ -3,8 +3,10 @@
 
 Usage: cli_to_man.py CLI_MD OUT VERSION SUMMARY
 The page is docs/cli.md itself: its first code block is the synopsis, the text before the first
-'##' heading the description, every '##' heading a section and every '###' a subsection. Only the
-standard library is used, so the build needs nothing beyond python3.
+'##' heading the description, every '##' heading a section and every '###' a subsection. Lines
+between '<!-- developers -->' and '<!-- /developers -->' are for those who work on the game (test
+scripts, measured figures) and stay out of the page. Only the standard library is used, so the build
+needs nothing beyond python3.
 """
 import re
 import sys
@@ -50,8 +52,21 @@ def table(rows):
     return out
 
 
+def for_players(lines):
+    """The lines without the developers' passages."""
+    out, inside = [], False
+    for line in lines:
+        if line.strip() == "<!-- developers -->":
+            inside = True
+        elif line.strip() == "<!-- /developers -->":
+            inside = False
+        elif not inside:
+            out.append(line)
+    return out
+
+
 def convert(md, version, summary):
-    lines = md.splitlines()
+    lines = for_players(md.splitlines())
     out = ["'\\\" t", f'.TH BOOMBLADE 6 "" "Boomblade {version}" "Games"',
            ".ad l",  # ragged right: long option names and table cells cannot be spread evenly
            ".SH NAME",
