@@ -17,6 +17,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/HeadlessRunner.h"
+#include "app/OutputFiles.h"
+#include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -68,6 +70,8 @@ json PlayOne(const Run& run, const fs::path& folder, const fs::path& contentRoot
 // Worker w plays runs w, w + jobs, ... and writes one JSON line per run to its file.
 void Work(int w, int jobs, const std::vector<Run>& runs, const fs::path& scratch, const fs::path& contentRoot,
           double seconds) {
+    // Each run logs its quit step as info: hundreds of such lines would bury a warning or an error.
+    Log::SetConsoleLevel(LogLevel::Warning);
     std::ofstream file(scratch / ("worker" + std::to_string(w) + ".jsonl"));
     for (size_t i = static_cast<size_t>(w); i < runs.size(); i += static_cast<size_t>(jobs)) {
         json r = PlayOne(runs[i], scratch / ("data" + std::to_string(w)), contentRoot, seconds);
@@ -216,6 +220,11 @@ std::optional<BalanceOptions> BalanceTool::Parse(const std::vector<std::string>&
             return fail("unknown option '" + option + "'");
         }
     }
+    if (!o.csvFile.empty() && !o.pngFile.empty()) {
+        if (const std::string clash = OutputFiles::Clash({}, {{"--csv", o.csvFile}, {"--png", o.pngFile}});
+            !clash.empty())
+            return fail(clash);
+    }
     return o;
 }
 
@@ -286,6 +295,13 @@ int BalanceTool::Main(const std::vector<std::string>& args, const fs::path& cont
         return 2;
     }
     const BalanceOptions& o = *parsed;
+    // The runs take minutes: a path that cannot be written is found before they start.
+    for (const std::string* file : {&o.csvFile, &o.pngFile}) {
+        if (const std::string why = file->empty() ? "" : OutputFiles::Unwritable(*file); !why.empty()) {
+            err << "boomblade: balance: " << why << "\n";
+            return 1;
+        }
+    }
     std::vector<Run> runs;
     for (int level = o.firstLevel; level <= o.lastLevel; ++level)
         for (int skill = 0; skill < kSkillCount; ++skill)

@@ -37,8 +37,8 @@ struct BalanceRow {
 
 class BalanceTool {
 public:
-    // args start with "balance". Exit 0 when every run ran, 1 when a run or an output failed, 2 for
-    // a bad command line.
+    // args start with "balance". Exit 0 when every run ran, 1 when a run or an output failed (an
+    // output that cannot be written before the first run), 2 for a bad command line.
     static int Main(const std::vector<std::string>& args, const std::filesystem::path& contentRoot,
                     std::ostream& out, std::ostream& err);
     static std::optional<BalanceOptions> Parse(const std::vector<std::string>& args, std::string& error);

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "app/AutoplayBot.h"
+#include "app/OutputFiles.h"
 #include "engine/prefs/PlayerPrefs.h"
 
 namespace {
@@ -33,20 +34,10 @@ bool ParseInt32(const std::string& text, int32_t& out) {
 }
 
 namespace fs = std::filesystem;
-
-// The same file, whether or not it exists yet (a link or a second spelling counts as the same).
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    if (fs::exists(a, ec) && fs::exists(b, ec))
-        return fs::equivalent(a, b, ec);
-    return fs::weakly_canonical(fs::absolute(a, ec), ec) == fs::weakly_canonical(fs::absolute(b, ec), ec);
-}
+using OutputFiles::Named;
 
 // An output may not be an input, the save or another output: each would be destroyed by the run.
 std::string OverwriteConflict(const HeadlessOptions& o) {
-    struct Named {
-        std::string what, file;
-    };
     std::vector<Named> inputs, outputs;
     if (!o.inputFile.empty())
         inputs.push_back({"--input", o.inputFile});
@@ -64,18 +55,7 @@ std::string OverwriteConflict(const HeadlessOptions& o) {
         outputs.push_back({"--record", o.recordFile});
     for (const ScreenshotRequest& s : o.screenshots)
         outputs.push_back({"--screenshot " + std::to_string(s.frame), s.file});
-    for (size_t i = 0; i < outputs.size(); ++i) {
-        for (const Named& in : inputs) {
-            if (SameFile(outputs[i].file, in.file))
-                return outputs[i].what + " '" + outputs[i].file + "' would overwrite " + in.what +
-                       (in.what.starts_with("--") ? " file" : " (" + in.file + ")");
-        }
-        for (size_t k = 0; k < i; ++k) {
-            if (SameFile(outputs[i].file, outputs[k].file))
-                return outputs[i].what + " and " + outputs[k].what + " name the same file '" + outputs[i].file + "'";
-        }
-    }
-    return {};
+    return OutputFiles::Clash(inputs, outputs);
 }
 
 }  // namespace
@@ -358,8 +338,9 @@ std::optional<Command> CommandLine::ParseLevelgen(const std::vector<std::string>
             repeated = !file.empty();
             file = value;
         } else if (option == "--max-size" || option == "--max-order") {
-            if (!isNumber)
-                return fail(option + " expects a whole number, not '" + value + "'");
+            // Below 1 the generator places its first section and nothing more: a typo, not a level.
+            if (!isNumber || number < 1)
+                return fail(option + " expects a whole number 1 … 2147483647, not '" + value + "'");
             std::optional<int32_t>& limit = option == "--max-size" ? o.maxSize : o.maxOrder;
             repeated = limit.has_value();
             limit = number;
@@ -375,6 +356,11 @@ std::optional<Command> CommandLine::ParseLevelgen(const std::vector<std::string>
     }
     if (!seedGiven)
         return fail("--seed N is needed");
+    if (!o.jsonFile.empty() && !o.pngFile.empty()) {
+        if (const std::string clash = OutputFiles::Clash({}, {{"--json", o.jsonFile}, {"--png", o.pngFile}});
+            !clash.empty())
+            return fail(clash);
+    }
     return command;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "app/BalanceTool.h"
 #include "app/CommandLine.h"
 
@@ -113,18 +115,19 @@ TEST(CommandLineTest, AStressRunTakesItsCrowdAndAProfile) {
 
 TEST(CommandLineTest, LevelgenReadsItsTemplateAndOptions) {
     std::string error;
-    const auto c = Parse({"levelgen", "levels/Generated2.prefab.json", "--seed", "-42", "--json", "l.json", "--png",
-                          "m.png", "--max-size", "0", "--max-order", "-3", "--placement", "quadratic"},
+    const auto c = Parse({"levelgen", "levels/Generated2.prefab.json", "--seed", "-2147483648", "--json", "l.json",
+                          "--png", "m.png", "--max-size", "1", "--max-order", "2147483647", "--placement",
+                          "quadratic"},
                          error);
     ASSERT_TRUE(c) << error;
     EXPECT_EQ(c->kind, Command::Kind::Levelgen);
     const LevelgenOptions& o = c->levelgen;
     EXPECT_EQ(o.templatePath, "levels/Generated2.prefab.json");
-    EXPECT_EQ(o.seed, -42);
+    EXPECT_EQ(o.seed, std::numeric_limits<int32_t>::min());
     EXPECT_EQ(o.jsonFile, "l.json");
     EXPECT_EQ(o.pngFile, "m.png");
-    EXPECT_EQ(o.maxSize, 0);
-    EXPECT_EQ(o.maxOrder, -3);
+    EXPECT_EQ(o.maxSize, 1);
+    EXPECT_EQ(o.maxOrder, std::numeric_limits<int32_t>::max());
     EXPECT_TRUE(o.quadratic);
     const auto plain = Parse({"levelgen", "--seed", "7"}, error);
     ASSERT_TRUE(plain) << error;
@@ -202,6 +205,11 @@ TEST(CommandLineTest, UnknownOptionsAndBadValuesAreRefusedWithTheReason) {
         {{"levelgen", "--seed", "1", "--max-order", "three"}, "--max-order expects a whole number"},
         {{"levelgen", "--seed", "1", "--json", "a", "--json", "b"}, "--json is given twice"},
         {{"levelgen", "--seed", "1", "--frames", "3"}, "levelgen: unknown option '--frames'"},
+        {{"levelgen", "--seed", "1", "--max-size", "0"}, "--max-size expects a whole number 1 … 2147483647, not '0'"},
+        {{"levelgen", "--seed", "1", "--max-size", "-3"}, "--max-size expects a whole number 1 …"},
+        {{"levelgen", "--seed", "1", "--max-order", "0"}, "--max-order expects a whole number 1 …"},
+        {{"levelgen", "--seed", "1", "--json", "lg.json", "--png", "./lg.json"},
+         "levelgen: --png and --json name the same file './lg.json'"},
     };
     for (const BadCase& c : cases) {
         std::string error;
@@ -235,6 +243,7 @@ TEST(BalanceCommandTest, OptionsAreReadAndBadOnesNamed) {
         {{"balance", "--seeds", "0"}, "--seeds expects"},
         {{"balance", "--seeds"}, "--seeds needs a value"},
         {{"balance", "--fast", "1"}, "unknown option '--fast'"},
+        {{"balance", "--csv", "out/b", "--png", "out/../out/b"}, "--png and --csv name the same file"},
     };
     for (const auto& [args, message] : bad) {
         EXPECT_FALSE(BalanceTool::Parse(args, error)) << args[1];
