@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/LayoutMap.h"
+#include "app/OutputFiles.h"
 #include "app/Registration.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Engine.h"
@@ -97,6 +98,20 @@ int LevelgenTool::Run(const LevelgenOptions& options, const std::filesystem::pat
     const std::string templatePath = options.templatePath.empty() ? DefaultTemplate(library, err) : options.templatePath;
     if (templatePath.empty())
         return 1;
+    // An output on the template itself would destroy the content it was built from.
+    std::string what;
+    if (const auto file = library.Root().Resolve(templatePath, what)) {
+        std::vector<OutputFiles::Named> outputs;
+        if (!options.jsonFile.empty())
+            outputs.push_back({"--json", options.jsonFile});
+        if (!options.pngFile.empty())
+            outputs.push_back({"--png", options.pngFile});
+        if (const std::string clash = OutputFiles::Clash({{"the level template", file->string()}}, outputs);
+            !clash.empty()) {
+            err << "levelgen: " << clash << "\n";
+            return 2;
+        }
+    }
     std::vector<ContentError> errors;
     GameObject* original = library.LoadTemplate(templatePath, errors);
     if (!original) {

@@ -23,7 +23,8 @@ std::string OutputFiles::Clash(const std::vector<Named>& inputs, const std::vect
         }
         for (size_t k = 0; k < i; ++k) {
             if (SameFile(outputs[i].file, outputs[k].file))
-                return outputs[i].what + " and " + outputs[k].what + " name the same file '" + outputs[i].file + "'";
+                return outputs[i].what + " and " + outputs[k].what + " name the same file '" +
+                       outputs[i].file + "'";
         }
     }
     return {};

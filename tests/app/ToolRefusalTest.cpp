@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -11,9 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "app/BalanceTool.h"
+#include "app/LevelgenTool.h"
 
 namespace fs = std::filesystem;
 
@@ -43,7 +44,8 @@ protected:
             return -1;
         char buffer[512];
         err.clear();
-        while (std::fgets(buffer, sizeof buffer, pipe)) err += buffer;
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            err += buffer;
         const int status = ::pclose(pipe);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -62,7 +64,8 @@ TEST_F(ToolRefusalTest, LevelgenRefusesNonsenseWithExitTwoAndWritesNothing) {
         {"--seed 7 --max-size 0", "levelgen: --max-size expects a whole number 1 … 2147483647, not '0'"},
         {"--seed 7 --max-size -3", "levelgen: --max-size expects a whole number 1 …"},
         {"--seed 7 --max-order 0", "levelgen: --max-order expects a whole number 1 …"},
-        {"--seed 7 --json " + json + " --png " + (dir / "." / "lg.json").string(), "--png and --json name the same file"},
+        {"--seed 7 --json " + json + " --png " + (dir / "." / "lg.json").string(),
+         "--png and --json name the same file"},
         {"--seed 4294967295", "levelgen: --seed expects a whole number -2147483648 … 2147483647"},
     };
     for (const auto& c : cases) {
@@ -82,10 +85,13 @@ TEST_F(ToolRefusalTest, BalanceRefusesAnUnwritableOutputBeforeAnyRun) {
         std::vector<std::string> args;
         std::string unwritable;
     } cases[] = {
-        {{"balance", "--levels", "1", "--seeds", "1", "--jobs", "1", "--csv", missing.string()}, missing.string()},
-        {{"balance", "--levels", "1", "--seeds", "1", "--jobs", "1", "--csv", kept.string(), "--png", missing.string()},
+        {{"balance", "--levels", "1", "--seeds", "1", "--jobs", "1", "--csv", missing.string()},
          missing.string()},
-        {{"balance", "--levels", "1", "--seeds", "1", "--jobs", "1", "--csv", fresh.string(), "--png", dir.string()},
+        {{"balance", "--levels", "1", "--seeds", "1", "--jobs", "1", "--csv", kept.string(), "--png",
+          missing.string()},
+         missing.string()},
+        {{"balance", "--levels", "1", "--seeds", "1", "--jobs", "1", "--csv", fresh.string(), "--png",
+          dir.string()},
          dir.string()},
     };
     for (const auto& c : cases) {
@@ -94,7 +100,8 @@ TEST_F(ToolRefusalTest, BalanceRefusesAnUnwritableOutputBeforeAnyRun) {
         // No table: not one run was played.
         EXPECT_EQ(out.str(), "") << c.unwritable;
         const std::string message = err.str();
-        EXPECT_EQ(message.rfind("boomblade: balance: " + c.unwritable + ": cannot be written (", 0), 0u) << message;
+        EXPECT_EQ(message.rfind("boomblade: balance: " + c.unwritable + ": cannot be written (", 0), 0u)
+            << message;
         EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
     }
     std::ifstream in(kept);
@@ -102,4 +109,32 @@ TEST_F(ToolRefusalTest, BalanceRefusesAnUnwritableOutputBeforeAnyRun) {
     std::getline(in, line);
     EXPECT_EQ(line, "an earlier table");
     EXPECT_FALSE(fs::exists(fresh));
+}
+
+// The layout may not land on the template it was built from: refused before the template is read.
+TEST_F(ToolRefusalTest, LevelgenKeepsItsTemplate) {
+    const fs::path content = dir / "content";
+    fs::create_directories(content / "levels");
+    std::ofstream(content / "levels" / "L.prefab.json") << "{\"the\": \"template\"}\n";
+    LevelgenOptions o;
+    o.templatePath = "levels/L.prefab.json";
+    o.seed = 7;
+    for (const fs::path& output :
+         {content / "levels" / "L.prefab.json", content / "levels" / ".." / "levels/L.prefab.json"}) {
+        for (const bool png : {false, true}) {
+            o.jsonFile = png ? "" : output.string();
+            o.pngFile = png ? output.string() : "";
+            std::ostringstream out, err;
+            EXPECT_EQ(LevelgenTool::Run(o, content, out, err), 2) << output;
+            EXPECT_NE(err.str().find(std::string(png ? "--png '" : "--json '") + output.string() +
+                                     "' would overwrite the level template"),
+                      std::string::npos)
+                << err.str();
+            EXPECT_EQ(out.str(), "");
+        }
+    }
+    std::ifstream in(content / "levels" / "L.prefab.json");
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "{\"the\": \"template\"}");
 }
