@@ -309,6 +309,22 @@ void GameManager::StoreLateCoin() {
         SetText(coinsText, std::to_string(coins));
 }
 
+// A play left unfinished (retried from the pause, or quit) keeps the coins the player saw collected,
+// as a loss does; they are added to the stored total once. A finished play stored them already.
+void GameManager::KeepCollectedCoins() {
+    if (gameFinished || amountCoinsWonThisLevel == coinsKept)
+        return;
+    const int more = amountCoinsWonThisLevel - coinsKept;
+    coinsKept = amountCoinsWonThisLevel;
+    coins = static_cast<int>(std::min<int64_t>(int64_t{coins} + more, std::numeric_limits<int>::max()));
+    PlayerPrefs::SetInt(kCoinsKey, coins);
+    PlayerPrefs::Save();
+}
+
+void GameManager::OnApplicationQuit() {
+    KeepCollectedCoins();
+}
+
 void GameManager::SetLevel(Level* newLevel) {
     currentLevel = newLevel;
 }
@@ -353,6 +369,7 @@ Routine GameManager::AddCoinsToTotal(int oldAmount, int newAmount) {
 }
 
 void GameManager::GoToNextLevel() {
+    KeepCollectedCoins();
     changingScene = true;
     if (FirstDetector* detector = FirstDetector::Instance.Get())
         detector->Stop();

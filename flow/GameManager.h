@@ -83,7 +83,8 @@ public:
     void OnCoinPickedUp() override;
     void SetLevel(Level* newLevel);
     bool IsGameFinished() const override { return gameFinished; }
-    // The result screen's continue and retry: reloads the game scene, which places the stored level.
+    // The result screen's continue and retry, and the pause panel's retry: reloads the game scene,
+    // which places the stored level. A play left before its end keeps the coins it collected.
     void GoToNextLevel();
 
     // The level number as five digits ("{0:D5}": 7 gives 00007).
@@ -98,6 +99,8 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    // A quit during play keeps the coins collected in it too.
+    void OnApplicationQuit() override;
 
 private:
     void PrepareResultScreen();
@@ -107,8 +110,10 @@ private:
     Routine AddStars();
     Routine AddCoinsToTotal(int oldAmount, int newAmount);
     void StoreLateCoin();
+    void KeepCollectedCoins();
 
     // The result screen shows the final coin total (counted up, or set after a loss).
     bool coinTotalShown = false;
+    int coinsKept = 0;  // of this play's coins, those already added to the stored total before its end
     std::shared_ptr<GameFinishedEvent> finishedEvent;
 };

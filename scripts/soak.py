@@ -5,7 +5,7 @@ data folder starting at a chosen stored level, and checks after each run:
   - kills <= enemies; the result is exactly one of won/lost/none, with exactly one finish event
     (the bus event and one Complete or Fail report) when it is not none;
   - the stored level went up by one on a win only; the stored coins are the coins at the start plus
-    the coins counted in the run when the play ended (a play cut off unfinished stores none).
+    the coins the run collected (a play cut off unfinished keeps its coins too).
 Prints the figures (runs, wins, losses, distinct traces, invariant breaks); exit 1 on any break.
 
     scripts/soak.py [--runs N] [--jobs J] [--seconds S] [--levels 0-9] [--boomblade build/app/boomblade]
@@ -51,8 +51,8 @@ def one(boomblade, root, seconds, seed, level, dt):
     want_level = level + (1 if result == "won" else 0)
     if prefs.get("LevelTemporary") != want_level:
         breaks.append("stored level %s, expected %d" % (prefs.get("LevelTemporary"), want_level))
-    # Coins are stored when a play ends; those of a play cut off unfinished are not kept.
-    won_coins = summary["coinsWon"] if result != "none" else 0
+    # Every coin collected is stored: at the end of the play, or at the quit of one cut off unfinished.
+    won_coins = summary["coinsWon"]
     if prefs.get("CoinsTemporary", 0) != start_coins + won_coins:
         breaks.append("stored coins %s, expected %d + %d" % (prefs.get("CoinsTemporary"), start_coins, won_coins))
     # The player's path identifies the play (other lines carry the wall clock's moments).

@@ -170,6 +170,29 @@ TEST_F(GameManagerTest, ALossToAShotSaysWhatToDoAboutItOnTheLossPanel) {
     }
 }
 
+// Coins collected in a play left before its end are the player's: a retry from the pause or a quit
+// stores them once, as a loss would; after a finish, which stored them, leaving adds nothing.
+TEST_F(GameManagerTest, APlayLeftBeforeItsEndKeepsTheCoinsItCollected) {
+    StoreProgress(2, 4);
+    for (int i = 0; i < 3; ++i)
+        Session().OnCoinPickedUp();
+    Session().GoToNextLevel();  // the pause panel's retry
+    Frames(2);
+    EXPECT_EQ(PlayerPrefs::GetInt("CoinsTemporary"), 7);
+    Session().FinishGame(false);  // the next play, lost with no coin
+    EXPECT_EQ(PlayerPrefs::GetInt("CoinsTemporary"), 7);
+    Session().GoToNextLevel();  // the result screen's retry
+    Frames(2);
+    EXPECT_EQ(PlayerPrefs::GetInt("CoinsTemporary"), 7) << "a finished play stored its coins already";
+
+    Session().OnCoinPickedUp();
+    Session().OnCoinPickedUp();
+    engine->Quit();
+    StartEngine();  // read back from disk
+    EXPECT_EQ(PlayerPrefs::GetInt("CoinsTemporary"), 9);
+    EXPECT_EQ(PlayerPrefs::GetInt("LevelTemporary"), 2);
+}
+
 TEST_F(GameManagerTest, WinningTheTutorialStoresLevelOne) {
     Session().FinishGame(true);
     EXPECT_EQ(PlayerPrefs::GetInt("LevelTemporary"), 1);
