@@ -2,6 +2,7 @@
 // The world-sized shape of a collider: its own fields with the object's world scale applied.
 // Colliders describe themselves with this; the physics world rebuilds its internal shape when the
 // description changes (a resized hit box, a rescaled object).
+#include <cstdint>
 #include <memory>
 
 #include <glm/glm.hpp>
@@ -17,10 +18,12 @@ struct ColliderShape {
     int direction = 1;          // Capsule: local axis 0 = X, 1 = Y, 2 = Z
     glm::vec3 meshScale{1.0f};  // Mesh: the scale applied to the mesh's vertices
     std::shared_ptr<const CollisionMesh> mesh;
-    bool convex = false;  // Mesh: use the convex hull of the vertices
+    uint32_t meshVersion = 0;  // Mesh: the mesh's version when described (CollisionMesh::version)
+    bool convex = false;       // Mesh: use the convex hull of the vertices
 
     bool operator==(const ColliderShape& o) const {
         return kind == o.kind && size == o.size && radius == o.radius && height == o.height &&
-               direction == o.direction && meshScale == o.meshScale && mesh == o.mesh && convex == o.convex;
+               direction == o.direction && meshScale == o.meshScale && mesh == o.mesh &&
+               meshVersion == o.meshVersion && convex == o.convex;
     }
 };

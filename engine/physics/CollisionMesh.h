@@ -20,6 +20,9 @@ class CollisionMesh final : public Asset {
 public:
     std::vector<glm::vec3> vertices;
     std::vector<uint32_t> triangles;  // three indices per triangle, each < vertices.size()
+    // Bumped by code that changes the geometry in place (the slicer refills a pooled piece's mesh):
+    // shapes made from the mesh are made again, since the mesh itself is still the same object.
+    uint32_t version = 0;
 
     size_t TriangleCount() const { return triangles.size() / 3; }
     // Empty when the data is usable, else what is wrong with it (for load errors).

@@ -13,6 +13,7 @@ ColliderShape MeshCollider::WorldShape() const {
     ColliderShape shape;
     shape.kind = ColliderShape::Kind::Mesh;
     shape.mesh = sharedMesh;
+    shape.meshVersion = sharedMesh ? sharedMesh->version : 0;
     shape.meshScale = transform().LossyScale();
     shape.convex = convex;
     return shape;

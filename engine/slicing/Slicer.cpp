@@ -19,12 +19,14 @@
 
 namespace {
 
-// The piece's collision mesh follows its drawn mesh (vector capacity reused from cut to cut).
+// The piece's collision mesh follows its drawn mesh (vector capacity reused from cut to cut); it is
+// the same mesh object from cut to cut, so its version tells the physics world to make the shape again.
 void CopyShape(const Mesh& mesh, CollisionMesh& shape) {
     shape.vertices.clear();
     for (const MeshVertex& v : mesh.vertices)
         shape.vertices.push_back(v.position);
     shape.triangles.assign(mesh.indices.begin(), mesh.indices.end());
+    ++shape.version;
 }
 
 }  // namespace
@@ -115,15 +117,26 @@ bool Slicer::Cut(Sliceable& prop, const glm::vec3& planePoint, const glm::vec3& 
     const glm::mat4 toWorld = placement.LocalToWorldMatrix();
     const glm::vec3 localPoint = glm::inverse(toWorld) * glm::vec4(planePoint, 1.0f);
     const glm::vec3 localNormal = glm::transpose(glm::mat3(toWorld)) * planeNormal;
-    Mesh& front = *a->GetComponent<MeshFilter>()->mesh;
-    Mesh& back = *b->GetComponent<MeshFilter>()->mesh;
-    if (!MeshSlicer::Slice(*source, localPoint, localNormal, prop.capColor, front, back))
+    for (auto& half : halves) {
+        if (!half)
+            half = std::make_unique<Mesh>();
+    }
+    if (!MeshSlicer::Slice(*source, localPoint, localNormal, prop.capColor, *halves[0], *halves[1]))
         return false;
     const float scale = std::abs(glm::determinant(glm::mat3(toWorld)));
-    const float volumes[2] = {MeshSlicer::Volume(front) * scale, MeshSlicer::Volume(back) * scale};
+    const float volumes[2] = {MeshSlicer::Volume(*halves[0]) * scale, MeshSlicer::Volume(*halves[1]) * scale};
     const float smallest = prop.minimumSize * prop.minimumSize * prop.minimumSize;
     if (volumes[0] < smallest || volumes[1] < smallest)
         return false;
+    // Kept: the halves move into the pieces, whose old storage is the next cut's room.
+    Mesh& front = *a->GetComponent<MeshFilter>()->mesh;
+    Mesh& back = *b->GetComponent<MeshFilter>()->mesh;
+    for (int i = 0; i < 2; ++i) {
+        Mesh& drawn = i == 0 ? front : back;
+        drawn.vertices.swap(halves[i]->vertices);
+        drawn.indices.swap(halves[i]->indices);
+        drawn.MarkChanged();
+    }
 
     const glm::vec3 n = glm::normalize(planeNormal);
     const Rigidbody* body = prop.gameObject().GetComponent<Rigidbody>();

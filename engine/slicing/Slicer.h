@@ -19,6 +19,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "engine/render/Mesh.h"
 
 class GameObject;
 class Sliceable;
@@ -52,4 +53,7 @@ private:
     GameObject* TakePiece(const GameObject* keep, const GameObject* alsoKeep);
     GameObject& MakePiece();
     std::vector<GameObject*> pieces;
+    // A cut is made here first and moved into the pieces only once it is kept, so a refused cut
+    // reshapes no piece (the pool's oldest may be one still in play).
+    std::unique_ptr<Mesh> halves[2];
 };

@@ -153,4 +153,41 @@ TEST_F(SlicerTest, TheBladesTriggerCutsWhatItPassesThroughOnce) {
     EXPECT_NEAR(std::abs(cuts[0].normal.y), 1.0f, 1e-4f);
 }
 
+// Pieces come back from the pool for later cuts: a piece used again collides with the shape of its new
+// half, not of the half it was before (which, placed on the new one, sank it into the floor), and a
+// refused cut leaves the pieces in play as they are.
+TEST_F(SlicerTest, APieceUsedAgainRestsOnTheFloorByItsNewShapeAndARefusedCutReshapesNothing) {
+    GameObject& floor = engine.CreateObject("Floor");
+    floor.transform().SetPosition({0, -0.5f, 0});
+    floor.AddComponent<BoxCollider>()->size = {60, 1, 60};
+    slicer->pieceCapacity = 2;
+    Sliceable& first = Crate("First", {0, 0.5f, 0});
+    first.pieceLifetime = 0.5f;
+    ASSERT_TRUE(slicer->Cut(first, {0, 0.5f, 0}, {0, 1, 0}));  // a top and a bottom half
+    for (int i = 0; i < 60; ++i)
+        engine.Tick(1.0f / 60.0f);
+    ASSERT_TRUE(ActivePieces().empty());
+
+    Sliceable& second = Crate("Second", {10, 0.5f, 0});
+    second.pieceLifetime = 10.0f;
+    ASSERT_TRUE(slicer->Cut(second, {10, 0.5f, 0}, {1, 0, 0}));  // a left and a right half, full height
+    for (int i = 0; i < 180; ++i)
+        engine.Tick(1.0f / 60.0f);
+    for (GameObject* piece : ActivePieces()) {
+        const Bounds drawn = piece->GetComponent<MeshRenderer>()->WorldBounds();
+        EXPECT_NEAR(drawn.center.y - drawn.extents.y, 0.0f, 0.1f) << piece->Name() << " rests on the floor";
+    }
+
+    std::vector<uint32_t> versions;
+    for (GameObject* piece : ActivePieces())
+        versions.push_back(piece->GetComponent<MeshRenderer>()->DrawnMesh()->Version());
+    Sliceable& third = Crate("Third", {-10, 0.5f, 0});
+    third.minimumSize = 0.5f;
+    EXPECT_FALSE(slicer->Cut(third, {-10, 0.5f, 0.45f}, {0, 0, 1})) << "a twentieth is under the minimum size";
+    ASSERT_EQ(ActivePieces().size(), 2u);
+    for (size_t k = 0; k < versions.size(); ++k)
+        EXPECT_EQ(ActivePieces()[k]->GetComponent<MeshRenderer>()->DrawnMesh()->Version(), versions[k])
+            << "a piece in play reshaped by a refused cut";
+}
+
 }  // namespace
